@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Configures and builds Zenithor into build/ (warnings are errors when CI=true).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
+if [ ! -f build/CMakeCache.txt ]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENITHOR_WERROR=$werror >/dev/null
+else
+  cmake -S . -B build -DZENITHOR_WERROR=$werror >/dev/null
+fi
+cmake --build build --parallel "$(nproc)"
