@@ -7,6 +7,11 @@ namespace gui {
 Graphics::Graphics(Picture& picture)
     : device_(&picture.Image()), width_(picture.Width()), height_(picture.Height()) {}
 
+Graphics::Graphics(Picture& picture, std::function<void()> drawn)
+    : Graphics(picture) {
+  drawn_ = std::move(drawn);
+}
+
 Graphics::Graphics(QPainter& painter, int width, int height)
     : painter_(&painter), width_(width), height_(height) {}
 
@@ -18,8 +23,11 @@ void Graphics::Paint(Draw&& draw) {
     painter_->restore();
     return;
   }
-  QPainter painter(device_);
-  draw(painter);
+  {
+    QPainter painter(device_);
+    draw(painter);
+  }
+  if (drawn_) drawn_();
 }
 
 void Graphics::DrawPicture(const Picture& picture, int x, int y) {

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QPaintDevice>
 #include <QPainter>
+#include <functional>
 
 namespace gui {
 
@@ -16,6 +17,8 @@ class Graphics {
   // Draws on a picture; a painter is opened for each call, so pixel reads between
   // calls see everything drawn so far.
   explicit Graphics(Picture& picture);
+  // Draws on a picture and runs `drawn` after each call (a window shows its overlay so).
+  Graphics(Picture& picture, std::function<void()> drawn);
   // Draws through a painter that is already active (a paint event), size in pixels.
   Graphics(QPainter& painter, int width, int height);
 
@@ -46,6 +49,7 @@ class Graphics {
 
   QPaintDevice* device_ = nullptr;  // set when drawing on a picture
   QPainter* painter_ = nullptr;     // set when drawing during a paint event
+  std::function<void()> drawn_;
   int width_ = 0;
   int height_ = 0;
 };
