@@ -13,14 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gui/application.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/menu_edit.h"
 
 namespace gui {
-
-// From the application object (application.h).
-void Quit(int code);
-void HandleUnhandledException(std::exception_ptr error);
 
 namespace {
 
@@ -217,6 +214,9 @@ void InstallMenuBar(QMainWindow& window, const MenuItemRef& bar, MenuHost& windo
   new MenuBarBinding(window, *menuBar, bar, windowHost, appHost);
   // Replaces (and later deletes) the bar installed before, if any.
   window.setMenuBar(menuBar);
+  // The layout would show the new bar at the next pass of the event loop; its shortcuts
+  // work only once it is shown.
+  if (window.isVisible()) menuBar->show();
 }
 
 }  // namespace gui
