@@ -1,0 +1,158 @@
+#pragma once
+// The PNG writer's private parts, shared by the files of this folder only.
+
+#include <QImage>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace PNGu::detail {
+
+using Bytes = std::span<const std::uint8_t>;
+
+// ---- Pixel rows (pixel_rows.cpp) ------------------------------------------------
+
+// True when any pixel of `image` (Format_ARGB32_Premultiplied) has alpha below 255.
+bool HasTransparency(const QImage& image);
+
+// Writes row `y` of `image` (Format_ARGB32_Premultiplied) as straight 8-bit RGB
+// (`channels` 3) or RGBA (4). Colours are un-premultiplied with exact rounding,
+// round(c * 255 / a), so premultiplying them again gives back the picture's values;
+// a fully transparent pixel is written as 0, 0, 0, 0.
+void ConvertRow(const QImage& image, int y, int channels, std::uint8_t* out);
+
+// PNG row filtering: writes the filter type byte and the filtered row (bytes + 1 in
+// all) to `out`. `above` is the unfiltered row above, all zeros for the first row;
+// `bpp` is the bytes per pixel. The filter is chosen per row as libpng's adaptive
+// filtering does: the one whose output has the least sum of absolute values, taken as
+// signed bytes, the earlier filter on a tie. `trial` is scratch of bytes + 1.
+void FilterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t bytes, int bpp,
+               std::uint8_t* out, std::uint8_t* trial);
+
+// ---- Worker pool (worker_pool.cpp) ----------------------------------------------
+
+// A fixed set of threads running submitted tasks in the order given.
+class WorkerPool {
+ public:
+  explicit WorkerPool(unsigned threadCount);
+  // Lets the queued tasks finish, then joins the threads.
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  unsigned Size() const { return static_cast<unsigned>(threads_.size()); }
+  // Tasks must not throw.
+  void Submit(std::function<void()> task);
+
+ private:
+  void Work();
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> queue_;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// The process's pool: one thread per core, started on first use.
+WorkerPool& SharedWorkerPool();
+
+// ---- Parallel compression (parallel_deflate.cpp) --------------------------------
+
+// Filters the rows of `image` (Format_ARGB32_Premultiplied) as 8-bit RGB (`channels` 3)
+// or RGBA (4) and compresses them as one zlib stream at zlib's default level. The
+// stream is handed to `writePiece` in order, in pieces of a few hundred KiB, each fit to be
+// one IDAT chunk. Pieces are filtered and compressed in parallel on the shared pool.
+// False when compression fails or `writePiece` returns false; returns only when no task of
+// the call runs any more.
+bool DeflateImage(const QImage& image, int channels, const std::function<bool(Bytes)>& writePiece);
+
+// ---- The file (replacement_file.cpp) --------------------------------------------
+
+// An owned POSIX file descriptor.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() { Close(); }
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept;
+
+  int Get() const { return fd_; }
+  bool IsOpen() const { return fd_ >= 0; }
+  // Closes now; false when close reports an error (a late write error on some
+  // file systems).
+  bool Close();
+
+ private:
+  int fd_ = -1;
+};
+
+// A new file written beside its target and renamed over it only once complete.
+// Until Commit succeeds the target is untouched; a file never committed is removed
+// when this object goes.
+class ReplacementFile {
+ public:
+  ReplacementFile() = default;
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  // Creates an empty temporary file with a unique hidden name in the folder of
+  // `target`, exclusively, with permissions 0666 less the umask. False when the
+  // folder cannot be opened or written to, or `target` is a folder.
+  bool Open(const std::filesystem::path& target);
+  // Appends bytes. A failed write (disk full, I/O error, file size limit) is kept:
+  // later writes do nothing and Commit fails.
+  void Write(const void* data, std::size_t size) noexcept;
+  bool Failed() const { return failed_; }
+  // Writes out the buffer, syncs the file, closes it and renames it over the target.
+  bool Commit();
+
+ private:
+  bool Flush() noexcept;
+  bool WriteAll(const std::uint8_t* data, std::size_t size) noexcept;
+
+  Descriptor folder_;
+  Descriptor file_;
+  std::string tempName_;
+  std::string targetName_;
+  std::vector<std::uint8_t> buffer_;
+  bool failed_ = false;
+  bool committed_ = false;
+};
+
+// ---- PNG chunks through libpng (png_chunks.cpp) ---------------------------------
+
+// Writes a PNG file's signature and chunks to a ReplacementFile through libpng.
+class PngChunkWriter {
+ public:
+  explicit PngChunkWriter(ReplacementFile& out);
+  ~PngChunkWriter();
+  PngChunkWriter(const PngChunkWriter&) = delete;
+  PngChunkWriter& operator=(const PngChunkWriter&) = delete;
+
+  // The signature, IHDR (8 bits, RGB for `channels` 3, RGBA for 4, no interlacing)
+  // and, when `gamma` is not 0, gAMA. False when libpng refuses a value (a size of 0
+  // or over 2^31 - 1, a gamma a gAMA chunk cannot hold) or writing fails.
+  bool WriteHeader(std::uint32_t width, std::uint32_t height, int channels, float gamma);
+  // One chunk with its length and CRC; `type` is four letters ("IDAT", "IEND").
+  bool WriteChunk(const char* type, Bytes data);
+
+ private:
+  struct Png;
+  ReplacementFile& out_;
+  std::unique_ptr<Png> png_;
+};
+
+}  // namespace PNGu::detail
