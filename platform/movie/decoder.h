@@ -69,6 +69,8 @@ class VideoDecoder {
   VideoDecoder& operator=(const VideoDecoder&) = delete;
 
   const std::filesystem::path& Path() const;
+  // What the whole file holds (its audio too), as ProbeMedia tells it.
+  const MediaSummary& Summary() const;
 
   // Size of the frames as displayed: sample aspect ratio applied (to the width), then
   // the rotation. Pictures and RGBA frames come out at this size.

@@ -1,0 +1,216 @@
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/movie/decoder.h"
+#include "platform/movie/ffmpeg_support.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+}
+
+namespace movie {
+
+using namespace detail;
+
+namespace {
+
+// Rates and channel counts beyond these are no audio device's; refusing them keeps a
+// caller's mistake from allocating without bound.
+constexpr int kMaxSampleRate = 768000;
+constexpr int kMaxChannels = 32;
+// Decode errors tolerated in a row (a damaged packet is passed over) before the stream
+// counts as ended.
+constexpr int kMaxDecodeErrors = 64;
+
+AVSampleFormat ToAVFormat(SampleFormat format) {
+  return format == SampleFormat::Float32 ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_S16;
+}
+
+}  // namespace
+
+struct AudioDecoder::State {
+  Input input;
+  int index = -1;
+  AVStream* stream = nullptr;
+  CodecContextPtr codec;
+  SwrContextPtr resampler;
+  PacketPtr packet = NewPacket();
+  FramePtr frame = NewFrame();
+  int rate = 0;
+  int channels = 0;
+  SampleFormat format = SampleFormat::Float32;
+  int bytes_per_frame = 0;
+  std::vector<uint8_t> pending;  // converted sample frames not yet read
+  size_t pending_start = 0;      // bytes of `pending` already read
+  bool input_ended = false;
+  bool ended = false;
+  // After a seek: the target time, whose earlier samples the first frames drop.
+  std::optional<double> trim_to;
+
+  void MakeResampler() {
+    AVChannelLayout out_layout;
+    av_channel_layout_default(&out_layout, channels);
+    AVChannelLayout in_layout;
+    if (codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+      av_channel_layout_default(&in_layout, codec->ch_layout.nb_channels);
+    else
+      Check(av_channel_layout_copy(&in_layout, &codec->ch_layout), "Opening audio", input.path);
+    SwrContext* raw = nullptr;
+    const int made = swr_alloc_set_opts2(&raw, &out_layout, ToAVFormat(format), rate, &in_layout,
+                                         codec->sample_fmt, codec->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&in_layout);
+    av_channel_layout_uninit(&out_layout);
+    resampler.reset(raw);
+    Check(made, "Opening audio", input.path);
+    Check(swr_init(resampler.get()), "Opening audio", input.path);
+  }
+
+  size_t PendingFrames() const {
+    return (pending.size() - pending_start) / static_cast<size_t>(bytes_per_frame);
+  }
+
+  // Converts `source` (nil: what the resampler holds back) onto `pending`.
+  void Convert(const AVFrame* source) {
+    const int in_samples = source ? source->nb_samples : 0;
+    const int room = swr_get_out_samples(resampler.get(), in_samples);
+    if (room <= 0) return;
+    const size_t used = pending.size();
+    pending.resize(used + static_cast<size_t>(room) * bytes_per_frame);
+    uint8_t* out = pending.data() + used;
+    const int made = swr_convert(resampler.get(), &out, room,
+                                 source ? const_cast<const uint8_t**>(source->extended_data)
+                                        : nullptr,
+                                 in_samples);
+    pending.resize(used + static_cast<size_t>(std::max(made, 0)) * bytes_per_frame);
+  }
+
+  // Drops the samples before the seek target from the first frame after a seek.
+  void Trim(const AVFrame& decoded) {
+    if (!trim_to) return;
+    const int64_t pts = decoded.best_effort_timestamp;
+    if (pts != AV_NOPTS_VALUE) {
+      const double frame_time =
+          static_cast<double>(pts - StreamStart(stream)) * av_q2d(stream->time_base);
+      const double early = *trim_to - frame_time;
+      const size_t drop = static_cast<size_t>(std::max(0.0, std::round(early * rate)));
+      const size_t available = PendingFrames();
+      pending_start += std::min(drop, available) * bytes_per_frame;
+      if (drop > available) return;  // the next frame drops the rest
+    }
+    trim_to.reset();
+  }
+
+  // Decodes and converts one more frame; false when the stream has ended.
+  bool Refill() {
+    int errors = 0;
+    while (!ended) {
+      const int received = avcodec_receive_frame(codec.get(), frame.get());
+      if (received == 0) {
+        Convert(frame.get());
+        Trim(*frame);
+        av_frame_unref(frame.get());
+        return true;
+      }
+      if (received == AVERROR_EOF) {
+        Convert(nullptr);
+        ended = true;
+        return true;
+      }
+      if (received != AVERROR(EAGAIN)) {
+        if (++errors > kMaxDecodeErrors) ended = true;
+        continue;
+      }
+      if (!ReadPacket()) {
+        avcodec_send_packet(codec.get(), nullptr);
+        input_ended = true;
+        continue;
+      }
+      const int sent = avcodec_send_packet(codec.get(), packet.get());
+      av_packet_unref(packet.get());
+      if (sent < 0 && ++errors > kMaxDecodeErrors) ended = true;
+    }
+    return false;
+  }
+
+  bool ReadPacket() {
+    if (input_ended) return false;
+    for (;;) {
+      av_packet_unref(packet.get());
+      if (av_read_frame(input.format.get(), packet.get()) < 0) return false;
+      if (packet->stream_index == index) return true;
+    }
+  }
+};
+
+AudioDecoder::AudioDecoder(std::unique_ptr<State> state) : state_(std::move(state)) {}
+AudioDecoder::~AudioDecoder() = default;
+
+std::unique_ptr<AudioDecoder> AudioDecoder::Open(const std::filesystem::path& path,
+                                                 int sampleRate, int channels,
+                                                 SampleFormat format) {
+  if (sampleRate <= 0 || sampleRate > kMaxSampleRate || channels <= 0 || channels > kMaxChannels)
+    Fail("Opening audio", path, "unsupported output rate or channel count");
+  auto state = std::make_unique<State>();
+  state->input = OpenInput(path);
+  state->index = FindAudioStream(state->input);
+  if (state->index < 0) Fail("Opening audio", path, "no decodable audio stream");
+  AVFormatContext* container = state->input.format.get();
+  for (unsigned i = 0; i < container->nb_streams; ++i) {
+    if (static_cast<int>(i) != state->index) container->streams[i]->discard = AVDISCARD_ALL;
+  }
+  state->stream = container->streams[state->index];
+  state->codec = OpenDecoder(state->input, state->index, false);
+  state->rate = sampleRate;
+  state->channels = channels;
+  state->format = format;
+  state->bytes_per_frame = channels * av_get_bytes_per_sample(ToAVFormat(format));
+  state->MakeResampler();
+  return std::unique_ptr<AudioDecoder>(new AudioDecoder(std::move(state)));
+}
+
+int AudioDecoder::SampleRate() const { return state_->rate; }
+int AudioDecoder::Channels() const { return state_->channels; }
+SampleFormat AudioDecoder::Format() const { return state_->format; }
+int AudioDecoder::BytesPerFrame() const { return state_->bytes_per_frame; }
+std::optional<double> AudioDecoder::Duration() const {
+  return StreamDuration(state_->input, state_->stream);
+}
+
+bool AudioDecoder::SeekTo(double seconds) {
+  State& s = *state_;
+  if (!std::isfinite(seconds) || seconds < 0.0) seconds = 0.0;
+  const int64_t target =
+      StreamStart(s.stream) + static_cast<int64_t>(seconds / av_q2d(s.stream->time_base));
+  const int sought =
+      av_seek_frame(s.input.format.get(), s.index, target, AVSEEK_FLAG_BACKWARD);
+  avcodec_flush_buffers(s.codec.get());
+  s.MakeResampler();
+  s.pending.clear();
+  s.pending_start = 0;
+  s.input_ended = s.ended = false;
+  s.trim_to = seconds;
+  return sought >= 0;
+}
+
+int AudioDecoder::Read(void* dst, int maxFrames) {
+  State& s = *state_;
+  const size_t wanted = static_cast<size_t>(std::max(maxFrames, 0));
+  while (s.PendingFrames() < wanted && s.Refill()) {
+  }
+  const size_t frames = std::min(wanted, s.PendingFrames());
+  const size_t bytes = frames * s.bytes_per_frame;
+  std::memcpy(dst, s.pending.data() + s.pending_start, bytes);
+  s.pending_start += bytes;
+  if (s.pending_start == s.pending.size()) {
+    s.pending.clear();
+    s.pending_start = 0;
+  }
+  return static_cast<int>(frames);
+}
+
+}  // namespace movie

@@ -1,0 +1,147 @@
+#include "platform/movie/frame_converter.h"
+
+#include <algorithm>
+#include <cstring>
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+namespace movie::detail {
+
+namespace {
+
+// Wider than this, a picture is more than the program's pictures and filters take; a
+// sample aspect ratio that asks for it is damaged metadata and is ignored.
+constexpr int64_t kMaxDisplayWidth = 16384;
+
+// Full-quality conversion: accurate rounding and chroma interpolated to every pixel, so a
+// solid colour of a lossless movie comes out exact and colour edges stay clean.
+constexpr int kScalerFlags = SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT;
+
+// The YUV -> RGB matrix for the frame, as swscale names it. An unspecified matrix is
+// guessed as players do: BT.709 for HD sizes, BT.601 below.
+int MatrixOf(const AVFrame& frame) {
+  switch (frame.colorspace) {
+    case AVCOL_SPC_BT709: return SWS_CS_ITU709;
+    case AVCOL_SPC_FCC: return SWS_CS_FCC;
+    case AVCOL_SPC_BT470BG:
+    case AVCOL_SPC_SMPTE170M: return SWS_CS_ITU601;
+    case AVCOL_SPC_SMPTE240M: return SWS_CS_SMPTE240M;
+    case AVCOL_SPC_BT2020_NCL:
+    case AVCOL_SPC_BT2020_CL: return SWS_CS_BT2020;
+    default: return (frame.width >= 1280 || frame.height > 576) ? SWS_CS_ITU709 : SWS_CS_ITU601;
+  }
+}
+
+bool IsFullRange(const AVFrame& frame) {
+  switch (frame.format) {
+    case AV_PIX_FMT_YUVJ420P:
+    case AV_PIX_FMT_YUVJ422P:
+    case AV_PIX_FMT_YUVJ440P:
+    case AV_PIX_FMT_YUVJ444P:
+    case AV_PIX_FMT_YUVJ411P: return true;
+    default: return frame.color_range == AVCOL_RANGE_JPEG;
+  }
+}
+
+AVPixelFormat ScalerFormat(PixelLayout layout) {
+  return layout == PixelLayout::NativeARGB ? AV_PIX_FMT_RGB32 : AV_PIX_FMT_RGBA;
+}
+
+// Pixels of movies with an alpha channel are shown opaque.
+void MakeOpaque(uint8_t* row, int width, PixelLayout layout) {
+  if (layout == PixelLayout::RGBA) {
+    for (int x = 0; x < width; ++x) row[4 * x + 3] = 0xFF;
+  } else {
+    auto* pixels = reinterpret_cast<uint32_t*>(row);
+    for (int x = 0; x < width; ++x) pixels[x] |= 0xFF000000u;
+  }
+}
+
+}  // namespace
+
+FrameConverter::FrameConverter(int codedWidth, int codedHeight, int sarNum, int sarDen,
+                               int rotation)
+    : upright_width_(codedWidth), upright_height_(codedHeight), rotation_(rotation) {
+  if (sarNum > 0 && sarDen > 0 && sarNum != sarDen) {
+    const int64_t scaled = av_rescale(codedWidth, sarNum, sarDen);
+    if (scaled >= 1 && scaled <= kMaxDisplayWidth) upright_width_ = static_cast<int>(scaled);
+  }
+  const bool sideways = rotation_ == 90 || rotation_ == 270;
+  width_ = sideways ? upright_height_ : upright_width_;
+  height_ = sideways ? upright_width_ : upright_height_;
+}
+
+bool FrameConverter::PrepareScaler(const AVFrame& frame, PixelLayout layout) {
+  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
+  if (!desc || frame.width <= 0 || frame.height <= 0) return false;
+  const bool yuv = !(desc->flags & AV_PIX_FMT_FLAG_RGB);
+  const ScalerKey key{frame.format, frame.width, frame.height, static_cast<int>(layout),
+                      yuv ? MatrixOf(frame) : -1, yuv ? int(IsFullRange(frame)) : -1};
+  if (scaler_ && key == key_) return true;
+
+  scaler_.reset(sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
+                               upright_width_, upright_height_, ScalerFormat(layout), kScalerFlags,
+                               nullptr, nullptr, nullptr));
+  if (!scaler_) return false;
+  if (yuv) {
+    // Tell swscale the stream's own matrix and range; the output is full-range RGB.
+    const int* matrix = sws_getCoefficients(key.matrix);
+    sws_setColorspaceDetails(scaler_.get(), matrix, key.fullRange, matrix, 1, 0, 1 << 16,
+                             1 << 16);
+  }
+  key_ = key;
+  return true;
+}
+
+bool FrameConverter::Convert(const AVFrame& frame, PixelLayout layout, uint8_t* dst,
+                             std::ptrdiff_t stride) {
+  if (!PrepareScaler(frame, layout)) return false;
+  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
+  const bool has_alpha = (desc->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
+
+  uint8_t* out = dst;
+  int out_stride = static_cast<int>(stride);
+  if (rotation_ != 0) {
+    upright_.resize(static_cast<size_t>(upright_width_) * upright_height_);
+    out = reinterpret_cast<uint8_t*>(upright_.data());
+    out_stride = upright_width_ * 4;
+  }
+  uint8_t* planes[4] = {out, nullptr, nullptr, nullptr};
+  int strides[4] = {out_stride, 0, 0, 0};
+  const int rows = sws_scale(scaler_.get(), frame.data, frame.linesize, 0, frame.height, planes,
+                             strides);
+  if (rows != upright_height_) return false;
+  if (has_alpha) {
+    for (int y = 0; y < upright_height_; ++y)
+      MakeOpaque(out + static_cast<std::ptrdiff_t>(y) * out_stride, upright_width_, layout);
+  }
+  if (rotation_ == 0) return true;
+
+  // Turn clockwise: destination (x, y) takes the upright pixel (ux, uy) below.
+  const int uw = upright_width_;
+  const int uh = upright_height_;
+  for (int y = 0; y < height_; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(dst + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < width_; ++x) {
+      int ux = x, uy = y;
+      if (rotation_ == 90) {
+        ux = y;
+        uy = uh - 1 - x;
+      } else if (rotation_ == 180) {
+        ux = uw - 1 - x;
+        uy = uh - 1 - y;
+      } else {  // 270
+        ux = uw - 1 - y;
+        uy = x;
+      }
+      row[x] = upright_[static_cast<size_t>(uy) * uw + ux];
+    }
+  }
+  return true;
+}
+
+}  // namespace movie::detail

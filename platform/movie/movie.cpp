@@ -1,0 +1,27 @@
+#include "platform/movie/movie.h"
+
+namespace movie {
+
+gui::PictureRef EditableMovie::Picture() {
+  if (!decoder_->SeekTo(position_)) return nullptr;
+  return decoder_->FramePicture();
+}
+
+MovieRef OpenAsMovie(const gui::FolderItem& file) {
+  const std::optional<MediaSummary> summary = ProbeMedia(file.NativePath());
+  if (!summary || !(summary->hasVideo || summary->hasAudio)) return nullptr;
+  return MovieRef(new Movie(file.NativePath(), *summary));
+}
+
+EditableMovieRef OpenEditableMovie(const gui::FolderItem& file) {
+  try {
+    auto decoder = VideoDecoder::Open(file.NativePath());
+    const MediaSummary summary = decoder->Summary();
+    if (!summary.duration) return nullptr;
+    return EditableMovieRef(new EditableMovie(file.NativePath(), summary, std::move(decoder)));
+  } catch (const MovieError&) {
+    return nullptr;
+  }
+}
+
+}  // namespace movie
