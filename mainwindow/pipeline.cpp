@@ -1,0 +1,130 @@
+// The face pipeline: accepting a movie, and building the six faces and the cross from it.
+
+#include "dialogs/dlgprogress.h"
+#include "imaging/mbs_coreimageutils.h"
+#include "mainwindow/facerules.h"
+#include "mainwindow/wndskybox.h"
+#include "platform/gui/application.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/graphics.h"
+#include "platform/movie/movie.h"
+#include "platform/movie/movie_player.h"
+
+void wndSkybox::setMovie(const gui::FolderItemRef& f) {
+  movie::MovieRef m = movie::OpenAsMovie(*f);
+  if (!m) return;
+
+  inputFile = f;
+  auto& player = Control<movie::MoviePlayer>("movPlayer");
+  player.SetMovie(m);
+  player.SetVisible(true);
+  Control<gui::StaticText>("txtMovieName").SetText(f->Name());
+  auto& baseName = Control<gui::EditField>("fldBaseName");
+  baseName.SetText(facerules::BaseName(f->Name()));
+  baseName.SetSelStart(0);
+  baseName.SetSelLength(f->Name().size());
+  baseName.SetFocus();
+  ProcessFrames();
+}
+
+namespace {
+
+// Sheet steps of a run, always through the sheet's accessor.
+void OpenProgress(wndSkybox& window) {
+  dlgProgress()->ShowWithin(window, -1);
+  dlgProgress()->Control<gui::StaticText>("txtProgress").SetText("Processing Frames");
+  dlgProgress()->Control<gui::ProgressBar>("progbar").SetMaximum(5);
+}
+
+void ShowPass(int pass) {
+  dlgProgress()->Control<gui::ProgressBar>("progbar").SetValue(pass);
+  dlgProgress()->Refresh(true);
+}
+
+void CloseProgress() { dlgProgress()->Close(); }
+
+}  // namespace
+
+void wndSkybox::ProcessFrames() {
+  OpenProgress(*this);
+  const bool flip = Control<gui::CheckBox>("chkFlip").Value();
+  if (!inputFile) {
+    CloseProgress();
+    return;
+  }
+  movie::EditableMovieRef m = movie::OpenEditableMovie(*inputFile);
+  if (!m) {
+    CloseProgress();
+    return;
+  }
+
+  // A run that cannot finish keeps the faces and the cross of the last complete run, so
+  // the new faces are collected first and stored only when all six are made.
+  const auto fail = [this] {
+    CloseProgress();
+    gui::MsgBox("Error! Could not process movie: " + inputFile->Name());
+  };
+
+  const double duration = m->Duration();
+  const gui::PictureRef first = m->Picture();
+  if (!first) {
+    fail();
+    return;
+  }
+  const int w = first->Width();
+  const int h = first->Height();
+  const std::array<int, facerules::kFaceCount> faceOrder = facerules::FaceOrder(flip);
+  std::array<gui::PictureRef, facerules::kFaceCount> faces;
+
+  for (int i = 0; i < facerules::kFaceCount; ++i) {
+    ShowPass(i);
+    m->SetPosition(facerules::SampleTime(Control<gui::Slider>("sampleOffset").Value(), i, duration));
+    auto& player = Control<movie::MoviePlayer>("movPlayer");
+    player.SetPosition(m->Position());
+    player.Refresh(true);
+
+    const gui::PictureRef frame = m->Picture();
+    if (!frame) {
+      fail();
+      return;
+    }
+    const gui::PictureRef padded = MBS_CoreImageUtils::PadImage(frame, w * 2, h * 2);
+    coreimage::CIImageRef image = MBS_CoreImageUtils::PictureToCIImage(padded, nullptr);
+    image = MBS_CoreImageUtils::GaussianBlur(
+        image, static_cast<double>(Control<gui::Slider>("sldBlur").Value()));
+    if (image) {
+      image = MBS_CoreImageUtils::Saturation(
+          image, static_cast<double>(Control<gui::Slider>("sldSaturation").Value()));
+    }
+    if (image) {
+      const double intensity = Control<gui::Slider>("sldBloomIntensity").Value();
+      const double radius = Control<gui::Slider>("sldBloomRadius").Value();
+      image = MBS_CoreImageUtils::Bloom(image, intensity, radius);
+    }
+    if (!image) {
+      fail();
+      return;
+    }
+    if (flip) image = MBS_CoreImageUtils::Rotate(image, 180.0);
+    faces[faceOrder[i]] = MBS_CoreImageUtils::CIImageToPicture(image, w, h);
+    gui::RunBackgroundTasks();
+  }
+
+  SkyImage = faces;
+  CrossPreview = gui::NewPicture(w * 4, h * 3, 32);
+  gui::Graphics g = CrossPreview->Graphics();
+  for (int face = 0; face < facerules::kFaceCount; ++face) {
+    const QPoint at = facerules::CrossLayout(face, w, h);
+    g.DrawPicture(*SkyImage[face], at.x(), at.y());
+  }
+  CloseProgress();
+  Refresh(true);
+}
+
+void wndSkybox::sldBlur_ValueChanged() { ProcessFrames(); }
+void wndSkybox::sldSaturation_ValueChanged() { ProcessFrames(); }
+void wndSkybox::chkFlip_Action() { ProcessFrames(); }
+void wndSkybox::sldBloomIntensity_ValueChanged() { ProcessFrames(); }
+void wndSkybox::sldBloomRadius_ValueChanged() { ProcessFrames(); }
+void wndSkybox::sampleOffset_ValueChanged() { ProcessFrames(); }
