@@ -24,6 +24,8 @@ class Graphics {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
+  // The active painter of a paint event; null for a surface on a picture.
+  QPainter* Painter() const { return painter_; }
 
   QColor ForeColor = Qt::black;
   int PenWidth = 1;
