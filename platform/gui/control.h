@@ -112,6 +112,9 @@ class Control : public QObject {
   virtual void ApplyFont();
   // The font the properties describe.
   QFont CurrentFont() const;
+  // Shows or hides every control of the window by the rules above, after something they
+  // depend on changed (a page came to the front); nothing before the control is added.
+  void UpdateWindowShown();
 
  private:
   friend class gui::Window;

@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +31,7 @@
 #include "platform/gui/menu.h"
 #include "platform/gui/picture.h"
 
+class QEventLoop;
 class QMainWindow;
 class QWidget;
 
@@ -211,26 +213,26 @@ class Window : public QObject, public MenuHost {
   void ApplySizeLimits();
   void ApplyTabOrder();
   void PaintContent(QWidget& content);
-  void UserClose();
-  bool AdmitsDrag(const DragItem& item) const;
+  bool AdmitsDrag(const QList<QUrl>& urls) const;
 
   // Drag and drop, from the content widget's Qt events.
   bool DragEntered(const QList<QUrl>& urls, int action);
+  bool DragInside() const { return dragEntered_; }
   void DragLeft();
   void Dropped(const QList<QUrl>& urls, int action);
-  bool MousePressed(int x, int y);
-  void MouseReleased(int x, int y);
 
   QString className_;
   QPointer<WindowWidget> widget_;
-  ContentArea* content_ = nullptr;
-  QWidget* overlayView_ = nullptr;
+  QPointer<ContentArea> content_;
+  QPointer<QWidget> overlayView_;
   PictureRef overlay_;
   std::vector<std::unique_ptr<gui::Control>> controls_;
   DesignValueStore designValues_;
   MenuItemRef menuBar_;
   std::map<QString, std::function<bool()>> menuHandlers_;
   QStringList acceptedFileTypes_;
+  QList<QUrl> dragUrls_;
+  int dragAction_ = 0;
   PictureRef backdrop_;
   QColor backColor_ = Qt::white;
   bool hasBackColor_ = false;
@@ -244,7 +246,7 @@ class Window : public QObject, public MenuHost {
   bool constructed_ = false;
   bool closed_ = false;
   bool dragEntered_ = false;
-  bool mouseTracking_ = false;
+  QEventLoop* modalLoop_ = nullptr;
 };
 
 // The open window registered under `className`, or null.

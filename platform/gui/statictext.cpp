@@ -1,0 +1,111 @@
+#include "platform/gui/statictext.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+
+#include "platform/gui/application.h"
+#include "platform/gui/window_widgets.h"
+
+namespace gui {
+
+// The label widget: raises the mouse events of its StaticText.
+class StaticText::Label final : public QLabel {
+ public:
+  void SetOwner(StaticText* owner) { owner_ = owner; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    bool claimed = false;
+    if (owner_->MouseDown) {
+      const QPoint p = event->position().toPoint();
+      RunHandler([&] { claimed = owner_->MouseDown(*owner_, p.x(), p.y()); });
+    }
+    pressed_ = claimed;
+    // An unclaimed press goes on to the window beneath.
+    event->setAccepted(claimed);
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (!pressed_) return event->ignore();
+    const QPoint p = event->position().toPoint();
+    if (owner_->MouseDrag) RunHandler([&] { owner_->MouseDrag(*owner_, p.x(), p.y()); });
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (!pressed_) return event->ignore();
+    pressed_ = false;
+    const QPoint p = event->position().toPoint();
+    if (owner_->MouseUp) RunHandler([&] { owner_->MouseUp(*owner_, p.x(), p.y()); });
+  }
+  void enterEvent(QEnterEvent* /*event*/) override {
+    if (owner_->MouseEnter) RunHandler([this] { owner_->MouseEnter(*owner_); });
+  }
+  void leaveEvent(QEvent* /*event*/) override {
+    if (owner_->MouseExit) RunHandler([this] { owner_->MouseExit(*owner_); });
+  }
+
+ private:
+  StaticText* owner_ = nullptr;
+  bool pressed_ = false;
+};
+
+StaticText::StaticText() : Control(new Label), label_(static_cast<Label*>(Widget())) {
+  label_->SetOwner(this);
+  label_->setTextFormat(Qt::PlainText);
+  UpdateLabel();
+}
+
+void StaticText::SetText(const QString& text) {
+  text_ = text;
+  UpdateLabel();
+}
+
+void StaticText::SetTextAlign(int align) {
+  textAlign_ = align;
+  UpdateLabel();
+}
+
+void StaticText::SetTextColor(const QColor& color) {
+  textColor_ = color;
+  QPalette palette = label_->palette();
+  palette.setColor(QPalette::WindowText, color);
+  label_->setPalette(palette);
+}
+
+void StaticText::SetMultiline(bool on) {
+  multiline_ = on;
+  UpdateLabel();
+}
+
+void StaticText::UpdateLabel() {
+  // Lines end in carriage returns in the framework's texts; "&&" is a literal "&".
+  QString shown = text_;
+  shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  shown.replace(QLatin1String("&&"), QLatin1String("&"));
+  label_->setText(shown);
+  label_->setWordWrap(multiline_);
+  Qt::Alignment horizontal = Qt::AlignLeft;
+  if (textAlign_ == 1) horizontal = Qt::AlignHCenter;
+  if (textAlign_ == 2) horizontal = Qt::AlignRight;
+  label_->setAlignment(horizontal | (multiline_ ? Qt::AlignTop : Qt::AlignVCenter));
+}
+
+bool StaticText::ApplyDesignValue(const QString& name, const QVariant& value) {
+  if (name == QLatin1String("Text") || name == QLatin1String("Caption")) {
+    SetText(value.toString());
+  } else if (name == QLatin1String("TextAlign")) {
+    SetTextAlign(value.toInt());
+  } else if (name == QLatin1String("TextColor")) {
+    SetTextColor(DesignColor(value));
+  } else if (name == QLatin1String("Multiline")) {
+    SetMultiline(value.toBool());
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void StaticText::RaiseOpen() {
+  if (Open) RunHandler([this] { Open(*this); });
+}
+
+}  // namespace gui
