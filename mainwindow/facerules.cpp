@@ -1,5 +1,7 @@
 #include "mainwindow/facerules.h"
 
+#include <QStringList>
+
 namespace facerules {
 
 std::array<int, kFaceCount> FaceOrder(bool flip) {

@@ -31,7 +31,7 @@ void wndSkybox::setMovie(const gui::FolderItemRef& f) {
 namespace {
 
 // Sheet steps of a run, always through the sheet's accessor.
-void OpenProgress(wndSkybox& window) {
+void OpenProgress(class wndSkybox& window) {
   dlgProgress()->ShowWithin(window, -1);
   dlgProgress()->Control<gui::StaticText>("txtProgress").SetText("Processing Frames");
   dlgProgress()->Control<gui::ProgressBar>("progbar").SetMaximum(5);

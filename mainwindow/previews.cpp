@@ -5,8 +5,8 @@
 #include "platform/gui/graphics.h"
 #include "platform/gui/system.h"
 
-void wndSkybox::DrawImageIntoCanvas(gui::Canvas& c, const gui::PictureRef& p) {
-  gui::Graphics g = c.Graphics();
+void wndSkybox::DrawImageIntoCanvas(gui::Canvas& /*c*/, const gui::PictureRef& p,
+                                    gui::Graphics& g) {
   if (p) {
     g.DrawPicture(*p, 0, 0, g.Width(), g.Height(), 0, 0, p->Width(), p->Height());
     return;
@@ -22,10 +22,10 @@ void wndSkybox::DrawImageIntoCanvas(gui::Canvas& c, const gui::PictureRef& p) {
   g.DrawLine(0, 0, 0, g.Height());
 }
 
-void wndSkybox::cnvCrossPreview_Paint(gui::Canvas& canvas, gui::Graphics& /*g*/) {
-  DrawImageIntoCanvas(canvas, CrossPreview);
+void wndSkybox::cnvCrossPreview_Paint(gui::Canvas& canvas, gui::Graphics& g) {
+  DrawImageIntoCanvas(canvas, CrossPreview, g);
 }
 
-void wndSkybox::skyPreview_Paint(gui::Canvas& canvas, gui::Graphics& /*g*/) {
-  DrawImageIntoCanvas(canvas, SkyImage.at(canvas.Index()));
+void wndSkybox::skyPreview_Paint(gui::Canvas& canvas, gui::Graphics& g) {
+  DrawImageIntoCanvas(canvas, SkyImage.at(canvas.Index()), g);
 }

@@ -88,7 +88,9 @@ class wndSkybox : public gui::Window {
 
   // The face pipeline.
   void ProcessFrames();
-  void DrawImageIntoCanvas(gui::Canvas& c, const gui::PictureRef& p);
+  // Draws p stretched over the canvas c, or an empty sunken box when p is absent. g is
+  // the canvas's own drawing surface, which exists only while the canvas paints.
+  void DrawImageIntoCanvas(gui::Canvas& c, const gui::PictureRef& p, gui::Graphics& g);
   void setMovie(const gui::FolderItemRef& f);
 };
 
