@@ -1,10 +1,18 @@
-// The tests run on the real X server that the test script starts.
+// The tests run on the real X server that the test script starts, inside the framework
+// (its style and its event loop, which the quit tests run).
 
-#include <QApplication>
 #include <gtest/gtest.h>
 
+#include "platform/gui/application.h"
+
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  // Death tests start this program again to run one scenario each.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Every argument left would be taken as a file for the application.
+  int frameworkArgc = 1;
+  gui::InitializeFramework(frameworkArgc, argv);
+  const int result = RUN_ALL_TESTS();
+  gui::EndFramework();
+  return result;
 }

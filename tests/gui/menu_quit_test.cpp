@@ -1,0 +1,128 @@
+// What ends the event loop: the quit item, and exceptions escaping menu code. Each
+// scenario runs in a child process, since a quit or an error can happen once per run.
+
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/gui/application.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/menu.h"
+#include "tests/gui/menu_fixture.h"
+
+namespace {
+
+// Ends a scenario that hangs: a loop still running after this long failed to quit.
+constexpr int kWatchdogMs = 10000;
+constexpr int kWatchdogStatus = 99;
+
+// Ends the child process of a death test with the scenario's report on stderr, after
+// the scenario's windows are gone and the framework has ended.
+[[noreturn]] void ExitWithReport(const std::string& report) {
+  std::fprintf(stderr, "%s\n", report.c_str());
+  gui::EndFramework();
+  std::exit(0);
+}
+
+void PressCtrl(Qt::Key key) {
+  QWidget* target = QApplication::focusWidget();
+  if (target != nullptr) QTest::keyClick(target, key, Qt::ControlModifier);
+}
+
+// Answers message boxes and keeps their texts.
+class MessageRecorder : public gui::DialogResponder {
+ public:
+  explicit MessageRecorder(std::shared_ptr<QStringList> texts) : texts_(std::move(texts)) {}
+  void MsgBox(const QString& text) override { *texts_ << text; }
+  gui::FolderItemRef OpenDialog(const QString&, const QString&, const QString&) override {
+    return nullptr;
+  }
+  gui::FolderItemRef SelectFolder() override { return nullptr; }
+  gui::FolderItemRef GetSaveFolderItem(const QString&, const QString&) override {
+    return nullptr;
+  }
+
+ private:
+  std::shared_ptr<QStringList> texts_;
+};
+
+struct Scenario {
+  gui::MenuItemRef bar = menutest::ProgramLikeBar();
+  menutest::StubHost windowHost;
+  menutest::MenuWindow w;
+
+  Scenario() {
+    gui::InstallMenuBar(w.window, bar, windowHost, nullptr);
+    w.field->setFocus();
+    QTimer::singleShot(kWatchdogMs, [] { gui::Quit(kWatchdogStatus); });
+  }
+};
+
+// A handler bound to the quit item takes its place; without one, Ctrl+Q quits with
+// status 0.
+std::string QuitScenario() {
+  Scenario s;
+  int handled = 0;
+  bool pressedAgain = false;
+  s.windowHost.handlers["FileQuit"] = [&] { return ++handled, true; };
+  QTimer::singleShot(0, [&] {
+    PressCtrl(Qt::Key_Q);
+    QTimer::singleShot(100, [&] {
+      s.windowHost.handlers.clear();
+      pressedAgain = true;
+      PressCtrl(Qt::Key_Q);
+    });
+  });
+  const int status = gui::RunEventLoop();
+  return QString("status=%1 handled=%2 pressedAgain=%3")
+      .arg(status)
+      .arg(handled)
+      .arg(pressedAgain)
+      .toStdString();
+}
+
+TEST(MenuQuit, QuitItemEndsTheEventLoopWithStatusZero) {
+  EXPECT_EXIT(ExitWithReport(QuitScenario()), testing::ExitedWithCode(0), "status=0 handled=1 pressedAgain=1");
+}
+
+// An exception escaping a menu handler or an enabling event reaches the framework's
+// handling: one message box naming it, then the loop ends with a failure status.
+std::string ExceptionScenario(bool fromEnablingEvent) {
+  auto messages = std::make_shared<QStringList>();
+  gui::SetResponder(std::make_unique<MessageRecorder>(messages));
+  Scenario s;
+  s.windowHost.handlers["FileLoadMovie"] = [] () -> bool {
+    throw std::runtime_error("handler broke");
+  };
+  if (fromEnablingEvent) {
+    s.windowHost.onEnable = [] { throw std::runtime_error("enabling broke"); };
+  }
+  QTimer::singleShot(0, [&] {
+    if (fromEnablingEvent) {
+      menutest::OpenMenu(menutest::MenuTitled(s.w.window, "&File"));
+    } else {
+      PressCtrl(Qt::Key_O);
+    }
+  });
+  const int status = gui::RunEventLoop();
+  return QString("status=%1 messages=%2 [%3]")
+      .arg(status)
+      .arg(messages->size())
+      .arg(messages->join('|'))
+      .toStdString();
+}
+
+TEST(MenuQuit, ExceptionsFromMenuCodeEndTheLoopWithOneMessage) {
+  EXPECT_EXIT(ExitWithReport(ExceptionScenario(false)), testing::ExitedWithCode(0),
+              "status=1 messages=1 \\[[^|]*handler broke[^|]*\\]");
+  EXPECT_EXIT(ExitWithReport(ExceptionScenario(true)), testing::ExitedWithCode(0),
+              "status=1 messages=1 \\[[^|]*enabling broke[^|]*\\]");
+}
+
+}  // namespace
