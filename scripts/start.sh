@@ -10,7 +10,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Start it from a desktop session, or under a virtual one: xvfb-run -a $0 ${*:-}" >&2
   exit 1
 fi
-if [ $# -eq 0 ] && [ -f "$root/build/demo/zenithor-demo.mkv" ]; then
-  set -- "$root/build/demo/zenithor-demo.mkv"
+if [ $# -eq 0 ] && [ -f "$root/build/demo/zenithor-demo.mp4" ]; then
+  set -- "$root/build/demo/zenithor-demo.mp4"
 fi
 exec "$root/build/zenithor" "$@"

@@ -13,6 +13,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/display.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -91,6 +92,8 @@ struct Track {
 class Writer {
  public:
   explicit Writer(const std::filesystem::path& path) : path_(path) {
+    // The encoders' statistics are noise in test and build output; errors still show.
+    if (av_log_get_level() > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
     AVFormatContext* raw = nullptr;
     Check(avformat_alloc_output_context2(&raw, nullptr, nullptr, path.string().c_str()),
           "choosing the container");
