@@ -1,0 +1,259 @@
+// The Gaussian blur shared by CIFilterGaussianBlurMBS and CIFilterBloomMBS (see BlurPlan
+// in engine.h for the maths). Every stage is a fixed sum over fixed pixels, so a pixel's
+// value does not depend on the region rendered, the pieces or the number of threads.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/coreimage/engine.h"
+
+namespace coreimage {
+
+namespace {
+
+// The kernel is cut at this many standard deviations (weight lost: 6e-5).
+constexpr double kCutoff = 4.0;
+// Blurs of at least twice this sigma run on a coarse grid whose own sigma is between
+// this and twice this: fine enough for bilinear interpolation to stay far below one
+// 8-bit level, coarse enough that the cost no longer grows with the radius.
+constexpr double kCoarseSigma = 4.0;
+
+std::vector<float> GaussianWeights(double sigma, int reach) {
+  std::vector<double> w(2 * reach + 1, 1.0);
+  double sum = 0;
+  for (int k = -reach; k <= reach; ++k) {
+    if (sigma > 0) w[k + reach] = std::exp(-0.5 * (k * k) / (sigma * sigma));
+    sum += w[k + reach];
+  }
+  std::vector<float> weights(w.size());
+  std::transform(w.begin(), w.end(), weights.begin(),
+                 [&](double v) { return static_cast<float>(v / sum); });
+  return weights;
+}
+
+// acc[i] = sum over k of weights[k] * from[i + k * step], for i in [0, count).
+void Convolve(const Vec4* from, std::ptrdiff_t step, const std::vector<float>& weights, Vec4* to,
+              int count) {
+  for (int i = 0; i < count; ++i) to[i] = Vec4{0, 0, 0, 0};
+  for (std::size_t k = 0; k < weights.size(); ++k) {
+    const float w = weights[k];
+    const Vec4* src = from + static_cast<std::ptrdiff_t>(k) * step;
+    for (int i = 0; i < count; ++i) to[i] += w * src[i];
+  }
+}
+
+// One row of the horizontal pass: to[i] = sum over k of weights[k] * from[i + k].
+void ConvolveRow(const Vec4* from, const std::vector<float>& weights, Vec4* to, int count) {
+  const int taps = static_cast<int>(weights.size());
+  for (int i = 0; i < count; ++i) {
+    Vec4 acc = {0, 0, 0, 0};
+    for (int k = 0; k < taps; ++k) acc += weights[k] * from[i + k];
+    to[i] = acc;
+  }
+}
+
+// out = inputGain * base + blurGain * blurred for one row (base may be null when the
+// input gain is 0); a blur gain of 1 alone keeps the blurred values as they are.
+void Combine(const Vec4* blurred, const Vec4* base, float inputGain, float blurGain, Vec4* out,
+             int count) {
+  if (!base) {
+    for (int i = 0; i < count; ++i) out[i] = blurGain == 1.0f ? blurred[i] : blurGain * blurred[i];
+    return;
+  }
+  for (int i = 0; i < count; ++i) out[i] = inputGain * base[i] + blurGain * blurred[i];
+}
+
+// Catmull-Rom weights of the samples at -1, 0, 1 and 2 for a point at t in [0, 1).
+std::array<float, 4> CatmullRom(float t) {
+  const float t2 = t * t, t3 = t2 * t;
+  return {0.5f * (-t3 + 2 * t2 - t), 0.5f * (3 * t3 - 5 * t2 + 2), 0.5f * (-3 * t3 + 4 * t2 + t),
+          0.5f * (t3 - t2)};
+}
+
+}  // namespace
+
+BlurPlan::BlurPlan(double sigma) {
+  double gridSigma = sigma;
+  if (sigma >= 2 * kCoarseSigma) {
+    factor_ = static_cast<int>(sigma / kCoarseSigma);
+    // Decimating with the tent adds (f^2 - 1) / 6 of variance (interpolating adds none);
+    // the coarse blur supplies the rest, in coarse units.
+    const double f = factor_;
+    gridSigma = std::sqrt(sigma * sigma - (f * f - 1) / 6) / f;
+  }
+  reach_ = static_cast<int>(std::ceil(kCutoff * gridSigma));
+  weights_ = GaussianWeights(gridSigma, reach_);
+}
+
+void BlurPlan::Position(int x, int& sample, float& weight) const {
+  const int twice = 2 * x + 1 - factor_;  // 2f times the coarse position
+  sample = FloorDiv(twice, 2 * factor_);
+  weight = static_cast<float>(twice - sample * 2 * factor_) / static_cast<float>(2 * factor_);
+}
+
+int BlurPlan::FirstFine(int sample) const { return sample * factor_ + factor_ / 2; }
+
+Rect BlurPlan::CoarseSamples(const Rect& out) const {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  float unused = 0;
+  Position(out.x, x0, unused);
+  Position(out.y, y0, unused);
+  Position(out.Right() - 1, x1, unused);
+  Position(out.Bottom() - 1, y1, unused);
+  return {x0 - 1, y0 - 1, x1 + 4 - x0, y1 + 4 - y0};
+}
+
+Rect BlurPlan::InputRegion(const Rect& out) const {
+  if (out.IsEmpty()) return {};
+  if (factor_ == 1) return out.Grown(reach_);
+  // Sample c is made of the 2f pixels from FirstFine(c - 1) on.
+  const Rect cells = CoarseSamples(out).Grown(reach_);
+  return {FirstFine(cells.x - 1), FirstFine(cells.y - 1), (cells.width + 1) * factor_,
+          (cells.height + 1) * factor_};
+}
+
+void BlurPlan::Render(const CIImageMBS& input, const PixelView& out, const Rect& extent,
+                      float inputGain, float blurGain) const {
+  if (out.Area().Intersected(extent).IsEmpty()) {
+    out.ClearOutside({});
+    return;
+  }
+  if (factor_ == 1) {
+    RenderDirect(input, out, extent, inputGain, blurGain);
+  } else {
+    RenderCoarse(input, out, extent, inputGain, blurGain);
+  }
+}
+
+void BlurPlan::RenderDirect(const CIImageMBS& input, const PixelView& out, const Rect& extent,
+                            float inputGain, float blurGain) const {
+  const Rect& area = out.Area();
+  const Rect region = InputRegion(area);
+  const InputPixels pixels(input, region);
+
+  // Horizontal pass over every input row the vertical pass reads.
+  const PixelBuffer across({area.x, region.y, area.width, region.height});
+  ParallelFor(region.height, MinRowsPerPiece(region.width), [&](int begin, int end) {
+    std::optional<ScratchPixels> holder;
+    const PixelView rows =
+        pixels.Fetch({region.x, region.y + begin, region.width, end - begin}, holder);
+    for (int y = region.y + begin; y < region.y + end; ++y) {
+      ConvolveRow(rows.Row(y), weights_, across.View().Row(y), area.width);
+    }
+  });
+
+  // Vertical pass, then the sum with the input where asked.
+  const PixelView acrossView = across.View();
+  ParallelFor(area.height, MinRowsPerPiece(area.width), [&](int begin, int end) {
+    const Rect strip{area.x, area.y + begin, area.width, end - begin};
+    std::optional<ScratchPixels> baseHolder;
+    const PixelView base = inputGain != 0.0f ? pixels.Fetch(strip, baseHolder) : PixelView();
+    ScratchPixels blurred(static_cast<std::size_t>(area.width));
+    for (int y = strip.y; y < strip.Bottom(); ++y) {
+      Convolve(acrossView.Row(y - reach_), area.width, weights_, blurred.Data(), area.width);
+      Combine(blurred.Data(), inputGain != 0.0f ? base.Row(y) : nullptr, inputGain, blurGain,
+              out.Row(y), area.width);
+    }
+    out.Sub(strip).ClearOutside(extent);
+  });
+}
+
+void BlurPlan::RenderCoarse(const CIImageMBS& input, const PixelView& out, const Rect& extent,
+                            float inputGain, float blurGain) const {
+  const int f = factor_;
+  const Rect& area = out.Area();
+  const Rect samples = CoarseSamples(area);
+  const Rect cells = samples.Grown(reach_);
+  const Rect region = InputRegion(area);
+  const InputPixels pixels(input, region);
+
+  // Decimation: coarse sample c is the sum of the 2f pixels from FirstFine(c - 1) on,
+  // weighted by the tent that interpolation uses, divided by f; each pixel's weight is
+  // split between its two samples so that its mass stays centred where it was.
+  std::vector<float> tent(2 * f);
+  for (int k = 0; k < 2 * f; ++k) {
+    int sample = 0;
+    float weight = 0;
+    Position(FirstFine(-1) + k, sample, weight);
+    tent[k] = (sample == -1 ? weight : 1 - weight) / static_cast<float>(f);
+  }
+  const PixelBuffer decimated(cells);
+  ParallelFor(cells.height, MinRowsPerPiece(cells.width * f * f), [&](int begin, int end) {
+    const int firstRow = FirstFine(cells.y + begin - 1);
+    const int rowCount = (end - begin + 1) * f;
+    std::optional<ScratchPixels> holder;
+    const PixelView rows = pixels.Fetch({region.x, firstRow, region.width, rowCount}, holder);
+    ScratchPixels across(static_cast<std::size_t>(rowCount) * cells.width);
+    for (int r = 0; r < rowCount; ++r) {
+      const Vec4* row = rows.Row(firstRow + r);
+      Vec4* to = across.Data() + static_cast<std::ptrdiff_t>(r) * cells.width;
+      for (int c = 0; c < cells.width; ++c) {
+        Vec4 sum = {0, 0, 0, 0};
+        for (int k = 0; k < 2 * f; ++k) sum += tent[k] * row[c * f + k];
+        to[c] = sum;
+      }
+    }
+    for (int cy = cells.y + begin; cy < cells.y + end; ++cy) {
+      const int firstOffset = (cy - cells.y - begin) * f;
+      Convolve(across.Data() + static_cast<std::ptrdiff_t>(firstOffset) * cells.width, cells.width,
+               tent, decimated.View().Row(cy), cells.width);
+    }
+  });
+
+  // The exact blur on the coarse grid: across, then down.
+  const PixelBuffer across({samples.x, cells.y, samples.width, cells.height});
+  ParallelFor(cells.height, MinRowsPerPiece(cells.width * 8), [&](int begin, int end) {
+    for (int cy = cells.y + begin; cy < cells.y + end; ++cy) {
+      ConvolveRow(decimated.View().Row(cy), weights_, across.View().Row(cy), samples.width);
+    }
+  });
+  const PixelBuffer blurred(samples);
+  ParallelFor(samples.height, MinRowsPerPiece(samples.width * 8), [&](int begin, int end) {
+    for (int cy = samples.y + begin; cy < samples.y + end; ++cy) {
+      Convolve(across.View().Row(cy - reach_), samples.width, weights_, blurred.View().Row(cy),
+               samples.width);
+    }
+  });
+
+  // Catmull-Rom interpolation back to the fine grid (exact for quadratics, so it adds no
+  // blur of its own): per column, the first of its four samples and their weights.
+  std::vector<int> columnSample(area.width);
+  std::vector<std::array<float, 4>> columnWeights(area.width);
+  for (int i = 0; i < area.width; ++i) {
+    float t = 0;
+    Position(area.x + i, columnSample[i], t);
+    columnSample[i] -= samples.x + 1;
+    columnWeights[i] = CatmullRom(t);
+  }
+  ParallelFor(area.height, MinRowsPerPiece(area.width), [&](int begin, int end) {
+    const Rect strip{area.x, area.y + begin, area.width, end - begin};
+    std::optional<ScratchPixels> baseHolder;
+    const PixelView base = inputGain != 0.0f ? pixels.Fetch(strip, baseHolder) : PixelView();
+    ScratchPixels between(static_cast<std::size_t>(samples.width));
+    ScratchPixels row(static_cast<std::size_t>(area.width));
+    for (int y = strip.y; y < strip.Bottom(); ++y) {
+      int sy = 0;
+      float ty = 0;
+      Position(y, sy, ty);
+      const auto wy = CatmullRom(ty);
+      const PixelView grid = blurred.View();
+      const Vec4* rows[4] = {grid.Row(sy - 1), grid.Row(sy), grid.Row(sy + 1), grid.Row(sy + 2)};
+      Vec4* mixed = between.Data();
+      for (int c = 0; c < samples.width; ++c) {
+        mixed[c] = wy[0] * rows[0][c] + wy[1] * rows[1][c] + wy[2] * rows[2][c] + wy[3] * rows[3][c];
+      }
+      Vec4* values = row.Data();
+      for (int i = 0; i < area.width; ++i) {
+        const Vec4* m = mixed + columnSample[i];
+        const auto& w = columnWeights[i];
+        values[i] = w[0] * m[0] + w[1] * m[1] + w[2] * m[2] + w[3] * m[3];
+      }
+      Combine(values, inputGain != 0.0f ? base.Row(y) : nullptr, inputGain, blurGain, out.Row(y),
+              area.width);
+    }
+    out.Sub(strip).ClearOutside(extent);
+  });
+}
+
+}  // namespace coreimage

@@ -1,0 +1,90 @@
+// Pixel buffers, per-thread scratch, and the two ways a node reads its input.
+
+#include <algorithm>
+#include <new>
+#include <string>
+
+#include "platform/coreimage/engine.h"
+#include "platform/coreimage/error.h"
+
+namespace coreimage {
+
+void CheckExtent(std::string_view operation, int64_t x, int64_t y, int64_t right,
+                 int64_t bottom) {
+  const auto inRange = [](int64_t v) { return v >= -kMaxCoordinate && v <= kMaxCoordinate; };
+  if (!inRange(x) || !inRange(y) || !inRange(right) || !inRange(bottom)) {
+    throw Error(std::string(operation), "the image's extent is too large");
+  }
+}
+
+void PixelView::ClearOutside(const Rect& keep) const {
+  const Rect inside = area_.Intersected(keep);
+  const Vec4 clear = {0, 0, 0, 0};
+  for (int y = area_.y; y < area_.Bottom(); ++y) {
+    Vec4* row = Row(y);
+    if (inside.IsEmpty() || y < inside.y || y >= inside.Bottom()) {
+      std::fill(row, row + area_.width, clear);
+      continue;
+    }
+    std::fill(row, row + (inside.x - area_.x), clear);
+    std::fill(row + (inside.Right() - area_.x), row + area_.width, clear);
+  }
+}
+
+PixelBuffer::PixelBuffer(const Rect& area) : area_(area) {
+  if (area.Area() > kMaxBufferPixels) {
+    throw Error("render", "a region of " + std::to_string(area.width) + " x " +
+                              std::to_string(area.height) + " pixels is too large");
+  }
+  pixels_.reset(new (std::nothrow) Vec4[std::max<int64_t>(area.Area(), 1)]);
+  if (!pixels_) throw Error("render", "out of memory");
+}
+
+namespace {
+
+// A thread's scratch: one growing block per nesting level of leases.
+struct ScratchArena {
+  std::vector<std::vector<Vec4>> levels;
+  std::size_t depth = 0;
+};
+thread_local ScratchArena tArena;
+
+}  // namespace
+
+ScratchPixels::ScratchPixels(std::size_t count) {
+  if (tArena.levels.size() <= tArena.depth) tArena.levels.emplace_back();
+  auto& block = tArena.levels[tArena.depth];
+  if (block.size() < count) block.resize(count);
+  data_ = block.data();
+  ++tArena.depth;
+}
+
+ScratchPixels::~ScratchPixels() { --tArena.depth; }
+
+void RenderPointwise(const CIImageMBS& input, const PixelView& out,
+                     const std::function<void(const PixelView& strip)>& work) {
+  const Rect& area = out.Area();
+  const bool local = input.IsLocal();
+  if (!local) input.RenderInto(out);
+  ParallelFor(area.height, MinRowsPerPiece(area.width), [&](int begin, int end) {
+    const PixelView strip = out.Sub({area.x, area.y + begin, area.width, end - begin});
+    if (local) input.RenderInto(strip);
+    work(strip);
+  });
+}
+
+InputPixels::InputPixels(const CIImageMBS& input, const Rect& region) : input_(input) {
+  if (input.IsLocal()) return;
+  whole_.emplace(region);
+  input.RenderInto(whole_->View());
+}
+
+PixelView InputPixels::Fetch(const Rect& area, std::optional<ScratchPixels>& holder) const {
+  if (whole_) return whole_->View().Sub(area);
+  holder.emplace(static_cast<std::size_t>(area.Area()));
+  const PixelView view = holder->View(area);
+  input_.RenderInto(view);
+  return view;
+}
+
+}  // namespace coreimage

@@ -1,0 +1,64 @@
+#pragma once
+// CIImageMBS: an image as a lazy recipe. An image is an immutable node of a graph (a
+// picture, or a filter or transform over other images) with an extent: the rectangle of
+// image space where it may be non-clear. The extent may lie anywhere, also at negative
+// coordinates; outside it the image is clear (transparent black).
+//
+// Nothing is computed until a render. A render of a rectangle asks each node which
+// rectangle of its input it needs for that output, and computes just that, upstream
+// first. Pixels flow as linear-light, premultiplied float RGBA; pictures are sRGB and
+// are converted only where they enter and leave.
+//
+// Images are shared by reference (CIImageRef); an absent image is an empty pointer.
+
+#include <memory>
+
+#include "platform/coreimage/rect.h"
+#include "platform/gui/picture.h"
+
+namespace coreimage {
+
+class CIImageMBS;
+class NSAffineTransformMBS;
+class PixelView;
+using CIImageRef = std::shared_ptr<const CIImageMBS>;
+
+class CIImageMBS : public std::enable_shared_from_this<CIImageMBS> {
+ public:
+  virtual ~CIImageMBS() = default;
+  CIImageMBS(const CIImageMBS&) = delete;
+  CIImageMBS& operator=(const CIImageMBS&) = delete;
+
+  // The rectangle where the image may be non-clear.
+  const Rect& Extent() const { return extent_; }
+
+  // A new image: this one under `transform` (see NSAffineTransformMBS).
+  CIImageRef ImageByApplyingTransform(const NSAffineTransformMBS& transform) const;
+
+  // A new picture of the whole extent, wherever it lies: its pixel (0, 0) is the extent's
+  // top-left pixel. Values are clamped to the displayable range here. Throws Error when
+  // the picture cannot be allocated.
+  gui::PictureRef RenderPicture() const;
+  // A new picture of `area` alone; the same pixels as RenderPicture() cut at `area`
+  // (clear where `area` leaves the extent), computing only what `area` needs.
+  gui::PictureRef RenderPicture(const Rect& area) const;
+
+  // The engine's questions, answered by each kind of node.
+
+  // The rectangle of input pixels this node needs to compute `area` of its output (an
+  // empty rectangle for a node without input).
+  virtual Rect RegionOfInterest(const Rect& area) const = 0;
+  // True when rendering any rectangle costs only that rectangle's pixels (no margins
+  // anywhere upstream), so the rectangle may be rendered piece by piece.
+  virtual bool IsLocal() const = 0;
+  // Writes every pixel of `out` (its area may reach past the extent: clear there).
+  virtual void RenderInto(const PixelView& out) const = 0;
+
+ protected:
+  explicit CIImageMBS(const Rect& extent) : extent_(extent) {}
+
+ private:
+  Rect extent_;
+};
+
+}  // namespace coreimage

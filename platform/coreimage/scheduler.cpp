@@ -1,0 +1,147 @@
+// The render pool and ParallelFor. One pool of fixed threads serves every render; the
+// thread that asks for work runs pieces too. Nodes never start threads of their own.
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/coreimage/engine.h"
+#include "platform/coreimage/renderthreads.h"
+
+namespace coreimage {
+
+namespace {
+
+// Pieces smaller than this many pixels cost more to hand out than they save.
+constexpr int kMinPiecePixels = 16 * 1024;
+// Pieces per thread: a few more than one evens out pieces of unequal cost.
+constexpr int kPiecesPerThread = 4;
+
+// Set while a thread runs a piece: ParallelFor from inside a piece runs inline.
+thread_local bool tInsidePiece = false;
+
+class Pool {
+ public:
+  explicit Pool(int threads) {
+    for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { WorkerLoop(); });
+  }
+  ~Pool() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (auto& worker : workers_) worker.join();
+  }
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
+
+  int Threads() const { return static_cast<int>(workers_.size()) + 1; }
+
+  // Runs job(i) for i in [0, pieces); rethrows the first exception of any piece.
+  void Run(int pieces, const std::function<void(int)>& job) {
+    std::lock_guard serial(runMutex_);  // one render at a time uses the pool
+    {
+      std::lock_guard lock(mutex_);
+      job_ = &job;
+      pieces_ = pieces;
+      next_.store(0);
+      error_ = nullptr;
+      busyWorkers_ = static_cast<int>(workers_.size());
+      ++generation_;
+    }
+    wake_.notify_all();
+    TakePieces();
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return busyWorkers_ == 0; });
+    job_ = nullptr;
+    if (error_) std::rethrow_exception(error_);
+  }
+
+ private:
+  void TakePieces() {
+    tInsidePiece = true;
+    for (int i = next_.fetch_add(1); i < pieces_; i = next_.fetch_add(1)) {
+      try {
+        (*job_)(i);
+      } catch (...) {
+        std::lock_guard lock(mutex_);
+        if (!error_) error_ = std::current_exception();
+      }
+    }
+    tInsidePiece = false;
+  }
+
+  void WorkerLoop() {
+    uint64_t seen = 0;
+    for (;;) {
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+        if (stopping_) return;
+        seen = generation_;
+      }
+      TakePieces();
+      {
+        std::lock_guard lock(mutex_);
+        --busyWorkers_;
+      }
+      done_.notify_one();
+    }
+  }
+
+  std::vector<std::thread> workers_;
+  std::mutex runMutex_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  const std::function<void(int)>* job_ = nullptr;
+  int pieces_ = 0;
+  std::atomic<int> next_{0};
+  int busyWorkers_ = 0;
+  uint64_t generation_ = 0;
+  bool stopping_ = false;
+  std::exception_ptr error_;
+};
+
+int DefaultThreads() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+std::unique_ptr<Pool>& ThePool() {
+  static std::unique_ptr<Pool> pool = std::make_unique<Pool>(DefaultThreads());
+  return pool;
+}
+
+}  // namespace
+
+int RenderThreads() { return ThePool()->Threads(); }
+
+void SetRenderThreads(int count) {
+  auto& pool = ThePool();
+  pool.reset();
+  pool = std::make_unique<Pool>(std::max(count, 1));
+}
+
+int MinRowsPerPiece(int width) { return std::max(1, kMinPiecePixels / std::max(width, 1)); }
+
+void ParallelFor(int count, int minPiece, const std::function<void(int, int)>& work) {
+  if (count <= 0) return;
+  Pool& pool = *ThePool();
+  minPiece = std::max(minPiece, 1);
+  const int wanted = pool.Threads() * kPiecesPerThread;
+  const int pieceSize = std::max(minPiece, (count + wanted - 1) / wanted);
+  const int pieces = (count + pieceSize - 1) / pieceSize;
+  if (tInsidePiece || pieces == 1 || pool.Threads() == 1) {
+    work(0, count);
+    return;
+  }
+  pool.Run(pieces, [&](int piece) {
+    const int begin = piece * pieceSize;
+    work(begin, std::min(count, begin + pieceSize));
+  });
+}
+
+}  // namespace coreimage
