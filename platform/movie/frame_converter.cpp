@@ -4,7 +4,9 @@
 #include <cstring>
 
 extern "C" {
+#include <libavutil/buffer.h>
 #include <libavutil/frame.h>
+#include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
@@ -83,10 +85,21 @@ bool FrameConverter::PrepareScaler(const AVFrame& frame, PixelLayout layout) {
                       yuv ? MatrixOf(frame) : -1, yuv ? int(IsFullRange(frame)) : -1};
   if (scaler_ && key == key_) return true;
 
-  scaler_.reset(sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
-                               upright_width_, upright_height_, ScalerFormat(layout), kScalerFlags,
-                               nullptr, nullptr, nullptr));
+  scaler_.reset(sws_alloc_context());
   if (!scaler_) return false;
+  SwsContext* sws = scaler_.get();
+  av_opt_set_int(sws, "srcw", frame.width, 0);
+  av_opt_set_int(sws, "srch", frame.height, 0);
+  av_opt_set_int(sws, "src_format", frame.format, 0);
+  av_opt_set_int(sws, "dstw", upright_width_, 0);
+  av_opt_set_int(sws, "dsth", upright_height_, 0);
+  av_opt_set_int(sws, "dst_format", ScalerFormat(layout), 0);
+  av_opt_set_int(sws, "sws_flags", kScalerFlags, 0);
+  av_opt_set_int(sws, "threads", 0, 0);  // slices on every core
+  if (sws_init_context(sws, nullptr, nullptr) < 0) {
+    scaler_.reset();
+    return false;
+  }
   if (yuv) {
     // Tell swscale the stream's own matrix and range; the output is full-range RGB.
     const int* matrix = sws_getCoefficients(key.matrix);
@@ -95,6 +108,20 @@ bool FrameConverter::PrepareScaler(const AVFrame& frame, PixelLayout layout) {
   }
   key_ = key;
   return true;
+}
+
+bool FrameConverter::Scale(const AVFrame& frame, PixelLayout layout, uint8_t* out, int stride) {
+  // The threaded scaler takes frames; ours borrows the caller's pixels (no-op free).
+  FramePtr target = NewFrame();
+  target->format = ScalerFormat(layout);
+  target->width = upright_width_;
+  target->height = upright_height_;
+  target->data[0] = out;
+  target->linesize[0] = stride;
+  target->buf[0] = av_buffer_create(out, static_cast<size_t>(stride) * upright_height_,
+                                    [](void*, uint8_t*) {}, nullptr, 0);
+  if (!target->buf[0]) return false;
+  return sws_scale_frame(scaler_.get(), target.get(), &frame) >= 0;
 }
 
 bool FrameConverter::Convert(const AVFrame& frame, PixelLayout layout, uint8_t* dst,
@@ -110,11 +137,7 @@ bool FrameConverter::Convert(const AVFrame& frame, PixelLayout layout, uint8_t* 
     out = reinterpret_cast<uint8_t*>(upright_.data());
     out_stride = upright_width_ * 4;
   }
-  uint8_t* planes[4] = {out, nullptr, nullptr, nullptr};
-  int strides[4] = {out_stride, 0, 0, 0};
-  const int rows = sws_scale(scaler_.get(), frame.data, frame.linesize, 0, frame.height, planes,
-                             strides);
-  if (rows != upright_height_) return false;
+  if (!Scale(frame, layout, out, out_stride)) return false;
   if (has_alpha) {
     for (int y = 0; y < upright_height_; ++y)
       MakeOpaque(out + static_cast<std::ptrdiff_t>(y) * out_stride, upright_width_, layout);

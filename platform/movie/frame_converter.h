@@ -37,6 +37,8 @@ class FrameConverter {
     bool operator==(const ScalerKey&) const = default;
   };
   bool PrepareScaler(const AVFrame& frame, PixelLayout layout);
+  // Scales the frame to the upright size into `out`.
+  bool Scale(const AVFrame& frame, PixelLayout layout, uint8_t* out, int stride);
 
   int upright_width_;   // after the aspect ratio, before the rotation
   int upright_height_;

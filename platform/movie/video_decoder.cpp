@@ -83,6 +83,12 @@ struct VideoDecoder::State {
   double frame_rate = 0.0;
   int rotation = 0;
   std::unique_ptr<FrameConverter> converter;
+  // The last picture made and the frame it shows: asking again for the same frame (the
+  // picture at the start, then the first sample time) shares its pixels instead of
+  // converting again. Pictures share pixels copy-on-write, so callers may draw on theirs.
+  uint64_t frame_serial = 0;
+  uint64_t picture_serial = UINT64_MAX;
+  QImage picture;
 
   int64_t Ticks(double seconds) const {
     return static_cast<int64_t>(std::floor(seconds * time_base.den / time_base.num));
@@ -153,6 +159,7 @@ struct VideoDecoder::State {
 
   void MakeCurrent(FramePtr& frame) {
     std::swap(current, frame);
+    ++frame_serial;
     has_current = true;
     current_is_first = first_after_seek_to_start;
     first_after_seek_to_start = false;
@@ -248,6 +255,7 @@ struct VideoDecoder::State {
   bool DecodeNext() {
     if (has_lookahead) {
       std::swap(current, lookahead);
+      ++frame_serial;
       has_lookahead = false;
       current_is_first = false;
       return true;
@@ -321,13 +329,19 @@ int64_t VideoDecoder::FramePts() const {
 double VideoDecoder::FrameTime() const { return ToSeconds(FramePts()); }
 
 gui::PictureRef VideoDecoder::FramePicture() const {
-  if (!state_->has_current) return nullptr;
-  QImage image(Width(), Height(), QImage::Format_ARGB32_Premultiplied);
-  if (image.isNull()) return nullptr;
-  if (!state_->converter->Convert(*state_->current, PixelLayout::NativeARGB, image.bits(),
-                                  image.bytesPerLine()))
-    return nullptr;
-  return std::make_shared<gui::Picture>(std::move(image));
+  State& s = *state_;
+  if (!s.has_current) return nullptr;
+  if (s.picture_serial != s.frame_serial) {
+    s.picture = QImage();
+    QImage image(Width(), Height(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return nullptr;
+    if (!s.converter->Convert(*s.current, PixelLayout::NativeARGB, image.bits(),
+                              image.bytesPerLine()))
+      return nullptr;
+    s.picture = std::move(image);
+    s.picture_serial = s.frame_serial;
+  }
+  return std::make_shared<gui::Picture>(s.picture);
 }
 
 bool VideoDecoder::FrameToRGBA(uint8_t* dst, std::ptrdiff_t stride) const {
