@@ -41,8 +41,8 @@ MenuItemRef MenuItem::FindItem(const QString& name) const {
 
 MenuItemRef MenuItem::Item(int index) const {
   if (index < 0 || index >= Count()) {
-    throw std::out_of_range("MenuItem::Item: index " + std::to_string(index) +
-                            " outside 0.." + std::to_string(Count() - 1));
+    throw std::out_of_range("MenuItem::Item: index " + std::to_string(index) + " outside 0.." +
+                            std::to_string(Count() - 1));
   }
   return children_[static_cast<size_t>(index)];
 }

@@ -101,11 +101,12 @@ class MenuHost {
 // edit command for the items named EditUndo, EditCut, EditCopy, EditPaste, EditClear and
 // EditSelectAll, which act on the window's focused line edit.
 //
-// An enabling pass runs before any menu opens and before a shortcut of the bar fires: every AutoEnable item is enabled exactly when it is a menu,
-// has a handler on either host, is of the quit kind, or is an edit item that can act on
-// the focused line edit now (undo available; a selection to cut, copy or delete; text on
-// the clipboard to paste; text to select). Then windowHost's and appHost's
-// RunEnableMenuItems run and may enable more. Items show the Enabled state the pass left.
+// An enabling pass runs before any menu opens and before a shortcut of the bar fires: every
+// AutoEnable item is enabled exactly when it is a menu, has a handler on either host, is of the
+// quit kind, or is an edit item that can act on the focused line edit now (undo available; a
+// selection to cut, copy or delete; text on the clipboard to paste; text to select). Then
+// windowHost's and appHost's RunEnableMenuItems run and may change any item. Items show the Enabled
+// state the pass left.
 //
 // Shortcuts work wherever the focus is inside `window`. Captions, shortcuts, children and
 // Enabled are read when the bar is installed; after that Enabled is read at each pass, so

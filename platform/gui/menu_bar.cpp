@@ -25,9 +25,8 @@ namespace {
 QKeySequence ShortcutFromText(const QString& text) {
   if (text.trimmed().isEmpty()) return {};
   QString portable = text;
-  portable.replace(QRegularExpression("\\b(Cmd|Command)\\b",
-                                      QRegularExpression::CaseInsensitiveOption),
-                   "Ctrl");
+  portable.replace(
+      QRegularExpression("\\b(Cmd|Command)\\b", QRegularExpression::CaseInsensitiveOption), "Ctrl");
   portable.replace(QRegularExpression("\\bOption\\b", QRegularExpression::CaseInsensitiveOption),
                    "Alt");
   return QKeySequence::fromString(portable, QKeySequence::PortableText);
@@ -172,9 +171,9 @@ class MenuBarBinding final : public QObject {
   void Choose(const MenuItem& item) {
     const QPointer<MenuBarBinding> alive(this);
     try {
-      if (RunHandler(windowHost_, item.Name)) return;
+      if (RunBoundHandler(windowHost_, item.Name)) return;
       if (!alive) return;
-      if (RunHandler(appHost_, item.Name)) return;
+      if (RunBoundHandler(appHost_, item.Name)) return;
       if (!alive) return;
       if (item.Kind() == MenuItemKind::Quit) {
         Quit(0);
@@ -186,7 +185,7 @@ class MenuBarBinding final : public QObject {
     }
   }
 
-  static bool RunHandler(const HostRef& host, const QString& name) {
+  static bool RunBoundHandler(const HostRef& host, const QString& name) {
     MenuHost* target = host.Get();
     if (target == nullptr) return false;
     const std::function<bool()> handler = target->MenuHandler(name);

@@ -7,12 +7,17 @@
 namespace gui {
 
 EditCommand EditCommandNamed(const QString& itemName) {
-  if (itemName == "EditUndo") return EditCommand::Undo;
-  if (itemName == "EditCut") return EditCommand::Cut;
-  if (itemName == "EditCopy") return EditCommand::Copy;
-  if (itemName == "EditPaste") return EditCommand::Paste;
-  if (itemName == "EditClear") return EditCommand::Clear;
-  if (itemName == "EditSelectAll") return EditCommand::SelectAll;
+  static const struct {
+    const char* name;
+    EditCommand command;
+  } kNamed[] = {
+      {"EditUndo", EditCommand::Undo},   {"EditCut", EditCommand::Cut},
+      {"EditCopy", EditCommand::Copy},   {"EditPaste", EditCommand::Paste},
+      {"EditClear", EditCommand::Clear}, {"EditSelectAll", EditCommand::SelectAll},
+  };
+  for (const auto& named : kNamed) {
+    if (itemName == QLatin1String(named.name)) return named.command;
+  }
   return EditCommand::None;
 }
 

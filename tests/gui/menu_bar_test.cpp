@@ -1,8 +1,9 @@
 // A menu tree installed on a real main window: what the bar shows, which handler a
 // command reaches, and when items are enabled.
 
-#include <QTest>
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 #include "platform/gui/menu.h"
 #include "tests/gui/menu_fixture.h"
@@ -37,11 +38,11 @@ TEST_F(MenuBarTest, ShowsCaptionsShortcutsAndOrderOfTheTree) {
   EXPECT_EQ(titles, QStringList({"&File", "&Edit"}));
 
   // Text, then the shortcut in Qt's portable form; "-" stands for a separator.
-  const QStringList file = {"Load Movie", "Ctrl+O", "-", "", "&Quit", "Ctrl+Q",
-                            "About Zenithor", ""};
-  const QStringList edit = {"&Undo",  "Ctrl+Z", "-",       "",  "Cu&t",        "Ctrl+X",
-                            "&Copy",  "Ctrl+C", "&Paste",  "Ctrl+V", "&Delete", "",
-                            "-",      "",       "Select &All", "Ctrl+A"};
+  const QStringList file = {"Load Movie", "Ctrl+O",         "-", "", "&Quit",
+                            "Ctrl+Q",     "About Zenithor", ""};
+  const QStringList edit = {"&Undo", "Ctrl+Z", "-",           "",       "Cu&t",    "Ctrl+X",
+                            "&Copy", "Ctrl+C", "&Paste",      "Ctrl+V", "&Delete", "",
+                            "-",     "",       "Select &All", "Ctrl+A"};
   for (auto [menu, expected] : {std::pair{File(), file}, std::pair{Edit(), edit}}) {
     ASSERT_NE(menu, nullptr);
     QStringList shown;
@@ -61,7 +62,7 @@ TEST_F(MenuBarTest, CtrlOReachesTheWindowHandlerWhicheverTabIsInFront) {
   for (int page = 0; page < 3; ++page) {
     SCOPED_TRACE(page);
     w.tabs->setCurrentIndex(page);
-    QWidget* focus = page == 0 ? static_cast<QWidget*>(w.field)
+    QWidget* focus = page == 0   ? static_cast<QWidget*>(w.field)
                      : page == 1 ? static_cast<QWidget*>(w.slider)
                                  : &w.window;
     ASSERT_NO_FATAL_FAILURE(menutest::FocusOn(focus));

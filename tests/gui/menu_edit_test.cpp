@@ -1,9 +1,10 @@
 // The Edit items on the focused line edit: enabled only when they can act, and doing
 // what a user expects when chosen from the menu.
 
+#include <gtest/gtest.h>
+
 #include <QClipboard>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "platform/gui/menu.h"
 #include "tests/gui/menu_fixture.h"
@@ -13,8 +14,7 @@ namespace {
 using menutest::ActionTitled;
 using menutest::MenuTitled;
 
-const QStringList kEditCaptions = {"&Undo",  "Cu&t",    "&Copy",
-                                   "&Paste", "&Delete", "Select &All"};
+const QStringList kEditCaptions = {"&Undo", "Cu&t", "&Copy", "&Paste", "&Delete", "Select &All"};
 
 struct MenuEditTest : ::testing::Test {
   gui::MenuItemRef bar = menutest::ProgramLikeBar();

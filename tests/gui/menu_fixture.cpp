@@ -1,7 +1,8 @@
 #include "tests/gui/menu_fixture.h"
 
-#include <QTest>
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 namespace menutest {
 

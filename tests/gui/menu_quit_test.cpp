@@ -1,10 +1,10 @@
 // What ends the event loop: the quit item, and exceptions escaping menu code. Each
 // scenario runs in a child process, since a quit or an error can happen once per run.
 
-#include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -44,9 +44,7 @@ class MessageRecorder : public gui::DialogResponder {
     return nullptr;
   }
   gui::FolderItemRef SelectFolder() override { return nullptr; }
-  gui::FolderItemRef GetSaveFolderItem(const QString&, const QString&) override {
-    return nullptr;
-  }
+  gui::FolderItemRef GetSaveFolderItem(const QString&, const QString&) override { return nullptr; }
 
  private:
   std::shared_ptr<QStringList> texts_;
@@ -88,7 +86,8 @@ std::string QuitScenario() {
 }
 
 TEST(MenuQuit, QuitItemEndsTheEventLoopWithStatusZero) {
-  EXPECT_EXIT(ExitWithReport(QuitScenario()), testing::ExitedWithCode(0), "status=0 handled=1 pressedAgain=1");
+  EXPECT_EXIT(ExitWithReport(QuitScenario()), testing::ExitedWithCode(0),
+              "status=0 handled=1 pressedAgain=1");
 }
 
 // An exception escaping a menu handler or an enabling event reaches the framework's
@@ -97,7 +96,7 @@ std::string ExceptionScenario(bool fromEnablingEvent) {
   auto messages = std::make_shared<QStringList>();
   gui::SetResponder(std::make_unique<MessageRecorder>(messages));
   Scenario s;
-  s.windowHost.handlers["FileLoadMovie"] = [] () -> bool {
+  s.windowHost.handlers["FileLoadMovie"] = []() -> bool {
     throw std::runtime_error("handler broke");
   };
   if (fromEnablingEvent) {
