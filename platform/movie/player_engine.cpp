@@ -183,6 +183,7 @@ void PlaybackEngine::StopRun() {
     std::lock_guard lock(mutex_);
     position_ = reached;
     runSound_ = nullptr;
+    if (soundRun_) soundHeard_ += soundRun_->Heard();
   }
   soundRun_.reset();
   playing_ = false;
@@ -239,8 +240,8 @@ void PlaybackEngine::SetMuted(bool muted) {
 
 PlaybackStats PlaybackEngine::Stats() const {
   std::lock_guard lock(mutex_);
-  return PlaybackStats{presented_,
-                       droppedByPresenter_ + (video_ ? video_->DroppedFrames() : 0)};
+  return PlaybackStats{presented_, droppedByPresenter_ + (video_ ? video_->DroppedFrames() : 0),
+                       soundHeard_ + (soundRun_ ? soundRun_->Heard() : 0.0)};
 }
 
 void PlaybackEngine::OnRunReachedEnd(quint64 run) {

@@ -44,6 +44,7 @@ enum class SoundState {
 struct PlaybackStats {
   uint64_t presented = 0;  // handed to the screen
   uint64_t dropped = 0;    // passed over because the clock was past them
+  double soundHeard = 0;   // seconds of sound the device played
 };
 
 class PlaybackEngine : public QObject {
@@ -149,6 +150,7 @@ class PlaybackEngine : public QObject {
   SoundRun* runSound_ = nullptr;  // the run's sound, owned by soundRun_
   uint64_t presented_ = 0;
   uint64_t droppedByPresenter_ = 0;
+  double soundHeard_ = 0;  // of the runs that ended
 
   // Destroyed first (declared last): they call back into the members above.
   std::unique_ptr<SoundRun> soundRun_;

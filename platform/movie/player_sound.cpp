@@ -15,6 +15,9 @@ namespace {
 // How often the device's buffer is topped up and the clock told the time. Well inside
 // the device's buffer (about 100 ms on PulseAudio), fine enough for the clock.
 constexpr std::chrono::milliseconds kFeedInterval{10};
+// The device counts what it played in whole microseconds: the last report of a track
+// can fall short of its length by that much.
+constexpr double kHeardTolerance = 1e-5;
 // After the last sample is written, how much longer than the sound still queued the run
 // waits for the device to report it heard, before it calls the track played anyway
 // (a device whose report stalls must not hold the picture's end).
@@ -122,11 +125,12 @@ void SoundRun::run() {
     // device's own latency and never goes back.
     const double written = framesWritten / framesPerSecond;
     const double heard = std::min(sink.processedUSecs() / 1e6, written);
+    heard_ = heard;
     clock_.ReportAudio(startSeconds_ + heard);
     if (trackEnded && pendingFrom == buffer.size()) {
       const double waited =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - endStamp).count();
-      if (heard >= written || waited > written - heard + kEndGraceSeconds) {
+      if (heard >= written - kHeardTolerance || waited > written - heard + kEndGraceSeconds) {
         Finish(Outcome::Finished);
       }
     }

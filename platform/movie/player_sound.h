@@ -42,6 +42,8 @@ class SoundRun : public QThread {
   // 0 (silent) to 1 (full), applied to the sound written from now on.
   void SetVolume(double volume) { volume_ = volume; }
   Outcome Result() const { return outcome_; }
+  // Seconds of sound the device has played so far in this run.
+  double Heard() const { return heard_; }
 
  protected:
   void run() override;
@@ -59,6 +61,7 @@ class SoundRun : public QThread {
   std::atomic<bool> stopping_{false};
   std::atomic<double> volume_;
   std::atomic<Outcome> outcome_{Outcome::Playing};
+  std::atomic<double> heard_{0.0};
 };
 
 // The format the player asks of the decoder for `device`: the device's preferred rate,
