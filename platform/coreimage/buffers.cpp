@@ -52,9 +52,16 @@ thread_local ScratchArena tArena;
 }  // namespace
 
 ScratchPixels::ScratchPixels(std::size_t count) {
+  if (count > static_cast<std::size_t>(kMaxBufferPixels)) {
+    throw Error("render", "a piece of " + std::to_string(count) + " pixels is too large");
+  }
   if (tArena.levels.size() <= tArena.depth) tArena.levels.emplace_back();
   auto& block = tArena.levels[tArena.depth];
-  if (block.size() < count) block.resize(count);
+  try {
+    if (block.size() < count) block.resize(count);
+  } catch (const std::bad_alloc&) {
+    throw Error("render", "out of memory");
+  }
   data_ = block.data();
   ++tArena.depth;
 }

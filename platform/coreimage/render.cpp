@@ -28,6 +28,7 @@ QRgb EncodePixel(Vec4 p) {
 gui::PictureRef CIImageMBS::RenderPicture() const { return RenderPicture(Extent()); }
 
 gui::PictureRef CIImageMBS::RenderPicture(const Rect& area) const {
+  CheckExtent("render", area.x, area.y, int64_t{area.x} + area.width, int64_t{area.y} + area.height);
   if (area.Area() > kMaxBufferPixels) {
     throw Error("render", "a picture of " + std::to_string(area.width) + " x " +
                               std::to_string(area.height) + " pixels is too large");

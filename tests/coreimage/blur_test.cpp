@@ -13,39 +13,6 @@
 namespace coreimage::testing {
 namespace {
 
-LinearImage ReferenceBlur(const LinearImage& in, double sigma, const Rect& outArea) {
-  const int reach = static_cast<int>(std::ceil(6 * sigma));
-  std::vector<double> kernel(2 * reach + 1);
-  double sum = 0;
-  for (int k = -reach; k <= reach; ++k) sum += kernel[k + reach] = std::exp(-0.5 * k * k / (sigma * sigma));
-  for (double& w : kernel) w /= sum;
-
-  // Across, over every input row, then down.
-  LinearImage across{{outArea.x, in.area.y, outArea.width, in.area.height}, {}};
-  across.values.assign(4 * across.area.Area(), 0.0);
-  for (int y = in.area.y; y < in.area.Bottom(); ++y) {
-    for (int x = outArea.x; x < outArea.Right(); ++x) {
-      double* out = across.At(x, y);
-      for (int k = -reach; k <= reach; ++k) {
-        const auto p = in.Get(x - k, y);
-        for (int c = 0; c < 4; ++c) out[c] += kernel[k + reach] * p[c];
-      }
-    }
-  }
-  LinearImage result{outArea, {}};
-  result.values.assign(4 * outArea.Area(), 0.0);
-  for (int y = outArea.y; y < outArea.Bottom(); ++y) {
-    for (int x = outArea.x; x < outArea.Right(); ++x) {
-      double* out = result.At(x, y);
-      for (int k = -reach; k <= reach; ++k) {
-        const auto p = across.Get(x, y - k);
-        for (int c = 0; c < 4; ++c) out[c] += kernel[k + reach] * p[c];
-      }
-    }
-  }
-  return result;
-}
-
 // Hard edges, lone bright pixels, colour steps, noise and a dark gradient: what a
 // shortcut in a blur gets wrong first.
 gui::PictureRef HardPicture() {

@@ -3,6 +3,7 @@
 // sRGB formulas rather than the engine's tables.
 
 #include <QColor>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct LinearImage {
   std::array<double, 4> Get(int x, int y) const;
 };
 LinearImage ToLinear(const gui::Picture& opaquePicture);
+// The exact Gaussian blur (cut at six standard deviations) of `in`, clear outside its
+// area, over `outArea`.
+LinearImage ReferenceBlur(const LinearImage& in, double sigma, const Rect& outArea);
 // The picture the engine would make of `image` (clamped, encoded, premultiplied).
 std::vector<QRgb> Encode(const LinearImage& image);
 // Largest difference of any channel between a picture and expected stored pixels.

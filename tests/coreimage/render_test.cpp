@@ -1,1 +1,110 @@
+// Region-driven rendering: a rectangle renders to exactly the pixels of the whole render
+// cut at that rectangle, whatever the rectangle, the chain or the number of threads, and
+// reads only the input that rectangle needs.
+
 #include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "pictures.h"
+#include "platform/coreimage/affinetransform.h"
+#include "platform/coreimage/filters.h"
+#include "platform/coreimage/renderthreads.h"
+#include "platform/coreimage/seams.h"
+
+namespace coreimage::testing {
+namespace {
+
+gui::PictureRef NoisePicture(int width, int height) {
+  uint32_t seed = 99;
+  return MakePicture(width, height, [&](int, int) {
+    seed = seed * 1664525u + 1013904223u;
+    return qRgb(seed >> 24, (seed >> 16) & 255, (seed >> 8) & 255);
+  });
+}
+
+// The face chain: blur, saturation, bloom (on a coarse grid), then a turn.
+CIImageRef Chain(const CIImageRef& image, double blurRadius, double bloomRadius, double degrees) {
+  CIFilterGaussianBlurMBS blur;
+  blur.inputImage = image;
+  blur.inputRadius = blurRadius;
+  CIFilterColorControlsMBS colour;
+  colour.inputImage = blur.outputImage();
+  colour.inputSaturation = 1.6;
+  CIFilterBloomMBS bloom;
+  bloom.inputImage = colour.outputImage();
+  bloom.inputIntensity = 0.7;
+  bloom.inputRadius = bloomRadius;
+  NSAffineTransformMBS turn;
+  turn.rotateByDegrees(degrees);
+  return bloom.outputImage()->ImageByApplyingTransform(turn);
+}
+
+// `whole` (a render of `extent`) cut at `area`, clear where `area` leaves it.
+QImage CutOut(const gui::Picture& whole, const Rect& extent, const Rect& area) {
+  QImage cut(area.width, area.height, QImage::Format_ARGB32_Premultiplied);
+  cut.fill(Qt::transparent);
+  for (int y = 0; y < area.height; ++y) {
+    for (int x = 0; x < area.width; ++x) {
+      const int wx = area.x + x - extent.x, wy = area.y + y - extent.y;
+      if (wx >= 0 && wy >= 0 && wx < extent.width && wy < extent.height) {
+        reinterpret_cast<QRgb*>(cut.scanLine(y))[x] = StoredPixelOf(whole, wx, wy);
+      }
+    }
+  }
+  return cut;
+}
+
+TEST(RegionRender, EqualsTheCutOutOfTheWholeRender) {
+  const auto image = OpaqueImage(NoisePicture(64, 48));
+  for (const double degrees : {180.0, 30.0}) {
+    for (const double blurRadius : {1.5, 9.0}) {
+      const auto chain = Chain(image, blurRadius, 8.5, degrees);
+      const Rect& e = chain->Extent();
+      const auto whole = chain->RenderPicture();
+      const std::vector<Rect> areas = {
+          {e.x + 30, e.y + 25, 17, 11},                  // inside
+          {e.x - 5, e.y + 10, 20, 9},                    // across the left edge
+          {e.Right() - 3, e.Bottom() - 2, 8, 6},         // across a corner
+          {e.x + 1, e.y + 40, 1, 1},                     // one pixel
+          {e.Right() + 10, e.y, 5, 5},                   // outside: clear
+          e};
+      for (const Rect& area : areas) {
+        EXPECT_EQ(chain->RenderPicture(area)->Image(), CutOut(*whole, e, area))
+            << degrees << " degrees, blur " << blurRadius << ", area " << area.x << "," << area.y
+            << " " << area.width << "x" << area.height;
+      }
+    }
+  }
+}
+
+TEST(RegionRender, GivesTheSamePixelsWithAnyNumberOfThreads) {
+  const auto image = OpaqueImage(NoisePicture(300, 200));
+  const auto chain = Chain(image, 12.0, 3.0, 180.0);
+  const int machine = RenderThreads();
+  SetRenderThreads(1);
+  const QImage alone = chain->RenderPicture()->Image();
+  for (int threads : {2, 3, 8}) {
+    SetRenderThreads(threads);
+    EXPECT_EQ(chain->RenderPicture()->Image(), alone) << threads << " threads";
+  }
+  SetRenderThreads(machine);
+  EXPECT_EQ(chain->RenderPicture()->Image(), alone);
+}
+
+TEST(RegionRender, ReadsOnlyTheInputTheRectangleNeeds) {
+  const auto image = OpaqueImage(NoisePicture(1000, 800));
+  const auto chain = Chain(image, 2.0, 10.0, 180.0);
+  // A 20 x 10 rectangle at the centre needs the bloom's reach (a grid of every 2nd pixel,
+  // about 4 x 10 + 12 pixels) and the blur's (8 pixels) around it on each side.
+  const Rect& e = chain->Extent();
+  const Rect centre{e.x + e.width / 2, e.y + e.height / 2, 20, 10};
+  const int64_t before = seams::PicturePixelsRead();
+  chain->RenderPicture(centre);
+  const int64_t read = seams::PicturePixelsRead() - before;
+  EXPECT_GT(read, 20 * 10);
+  EXPECT_LE(read, (20 + 2 * 70) * (10 + 2 * 70));
+}
+
+}  // namespace
+}  // namespace coreimage::testing
