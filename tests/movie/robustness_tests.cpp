@@ -121,17 +121,17 @@ TEST(MovieErrorTest, NamesTheOperationAndTheFile) {
   }
 }
 
-// Files whose content names another file, which is a perfectly good movie: none may
+// Files whose content names another file beside them, a perfectly good movie: none may
 // open, or the movie named would be read through them.
 struct ReferringFile {
   const char* name;
-  const char* before;  // text before the named movie's path
+  const char* before;  // text before the named movie's name
   const char* after;
 };
 
 const ReferringFile kReferringFiles[] = {
     {"list.ffconcat", "ffconcat version 1.0\nfile '", "'\n"},
-    {"list.txt", "ffconcat version 1.0\nfile 'file:", "'\nduration 4\n"},
+    {"list.txt", "ffconcat version 1.0\nfile '", "'\nduration 4\n"},
     {"playlist.m3u8",
      "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:4\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:4.0,\n",
      "\n#EXT-X-ENDLIST\n"},
@@ -147,7 +147,7 @@ TEST_P(ReferringFileTest, IsRefused) {
   WriteSmallMovie(target, testenc::VideoCodec::FFV1);
   ASSERT_TRUE(movie::OpenEditableMovie(gui::FolderItem(target)));
   const auto path = dir / GetParam().name;
-  testenc::WriteText(path, std::string(GetParam().before) + target.string() + GetParam().after);
+  testenc::WriteText(path, std::string(GetParam().before) + "target.mkv" + GetParam().after);
 
   EXPECT_FALSE(movie::OpenAsMovie(gui::FolderItem(path)));
   EXPECT_FALSE(movie::OpenEditableMovie(gui::FolderItem(path)));
