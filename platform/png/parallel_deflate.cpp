@@ -263,7 +263,7 @@ bool DeflateImage(const QImage& image, int channels, const std::function<bool(By
     adler = adler32_combine(adler, piece->adler, static_cast<z_off_t>(piece->inputSize));
     if (i == plan.pieceCount - 1) PutTrailer(*piece, adler);
     if (!writePiece(piece->bytes)) return false;  // the job's end stops the workers
-    piece->bytes = {};                            // written: free it while the rest are compressed
+    piece->bytes = {};  // written: its memory can go while the rest are compressed
   }
   return true;
 }

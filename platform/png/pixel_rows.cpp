@@ -32,52 +32,56 @@ const QRgb* Pixels(const QImage& image, int y) {
   return reinterpret_cast<const QRgb*>(image.constScanLine(y));
 }
 
-// Bytes per filter: the filtered value is row[i] minus the prediction from the byte to
-// the left (a), above (b) and above-left (c); bytes left of the row count as 0.
+// The five PNG filters. Each byte is stored as its difference from a prediction made
+// from the byte to its left (a), the byte above (b) and the byte above-left (c); bytes
+// left of the row count as 0. Differences wrap modulo 256.
 enum Filter : std::uint8_t { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
 
-inline std::uint8_t PaethPredictor(int a, int b, int c) {
+// Of a, b and c, the one nearest to a + b - c; ties go to a, then b.
+inline int PaethPredictor(int a, int b, int c) {
   const int pa = std::abs(b - c);
   const int pb = std::abs(a - c);
   const int pc = std::abs(a + b - 2 * c);
-  if (pa <= pb && pa <= pc) return static_cast<std::uint8_t>(a);
-  return static_cast<std::uint8_t>(pb <= pc ? b : c);
+  const int bc = pb <= pc ? b : c;
+  return pa <= pb && pa <= pc ? a : bc;
 }
 
-void ApplyFilter(Filter filter, const std::uint8_t* row, const std::uint8_t* above,
-                 std::size_t bytes, std::size_t bpp, std::uint8_t* out) {
+// The byte taken as a signed value, |(int8_t)v|: the size heuristic's measure.
+inline unsigned Magnitude(std::uint8_t v) { return v < 128 ? v : 256u - v; }
+
+// Writes `filter` applied to `row` into `out` and returns the sum of the magnitudes.
+// The loops are plain so that the compiler vectorizes them.
+std::uint64_t ApplyFilter(Filter filter, const std::uint8_t* row, const std::uint8_t* above,
+                          std::size_t bytes, std::size_t bpp, std::uint8_t* out) {
   const std::size_t lead = bpp < bytes ? bpp : bytes;
+  std::uint64_t sum = 0;
+  const auto put = [&sum, out](std::size_t i, int value) {
+    out[i] = static_cast<std::uint8_t>(value);
+    sum += Magnitude(out[i]);
+  };
   switch (filter) {
     case kNone:
-      std::memcpy(out, row, bytes);
-      return;
+      for (std::size_t i = 0; i < bytes; ++i) put(i, row[i]);
+      break;
     case kSub:
-      std::memcpy(out, row, lead);
-      for (std::size_t i = lead; i < bytes; ++i) out[i] = row[i] - row[i - bpp];
-      return;
+      for (std::size_t i = 0; i < lead; ++i) put(i, row[i]);
+      for (std::size_t i = lead; i < bytes; ++i) put(i, row[i] - row[i - bpp]);
+      break;
     case kUp:
-      for (std::size_t i = 0; i < bytes; ++i) out[i] = row[i] - above[i];
-      return;
+      for (std::size_t i = 0; i < bytes; ++i) put(i, row[i] - above[i]);
+      break;
     case kAverage:
-      for (std::size_t i = 0; i < lead; ++i) out[i] = row[i] - (above[i] >> 1);
-      for (std::size_t i = lead; i < bytes; ++i) {
-        out[i] = row[i] - static_cast<std::uint8_t>((row[i - bpp] + above[i]) >> 1);
-      }
-      return;
+      for (std::size_t i = 0; i < lead; ++i) put(i, row[i] - (above[i] >> 1));
+      for (std::size_t i = lead; i < bytes; ++i) put(i, row[i] - ((row[i - bpp] + above[i]) >> 1));
+      break;
     case kPaeth:
-      // With a = c = 0 the predictor is b.
-      for (std::size_t i = 0; i < lead; ++i) out[i] = row[i] - above[i];
+      // With a = c = 0 the prediction is b.
+      for (std::size_t i = 0; i < lead; ++i) put(i, row[i] - above[i]);
       for (std::size_t i = lead; i < bytes; ++i) {
-        out[i] = row[i] - PaethPredictor(row[i - bpp], above[i], above[i - bpp]);
+        put(i, row[i] - PaethPredictor(row[i - bpp], above[i], above[i - bpp]));
       }
-      return;
+      break;
   }
-}
-
-// The sum of the bytes taken as signed values, |(int8_t)v|.
-std::uint64_t SignedMagnitude(const std::uint8_t* data, std::size_t bytes) {
-  std::uint64_t sum = 0;
-  for (std::size_t i = 0; i < bytes; ++i) sum += data[i] < 128 ? data[i] : 256 - data[i];
   return sum;
 }
 
@@ -125,17 +129,16 @@ void ConvertRow(const QImage& image, int y, int channels, std::uint8_t* out) {
 
 void FilterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t bytes, int bpp,
                std::uint8_t* out, std::uint8_t* trial) {
-  // Candidates are built in `trial`; the best so far is kept in `best`, which starts as
-  // `out` so that the usual case needs no copy at the end.
+  // Candidates are built in `next`; the best so far is kept in `best`, which starts as
+  // `out` so that often no copy is needed at the end.
   std::uint8_t* best = out;
   std::uint8_t* next = trial;
+  const auto step = static_cast<std::size_t>(bpp);
+  std::uint64_t bestSum = ApplyFilter(kNone, row, above, bytes, step, best + 1);
   best[0] = kNone;
-  std::memcpy(best + 1, row, bytes);
-  std::uint64_t bestSum = SignedMagnitude(row, bytes);
   for (Filter filter : {kSub, kUp, kAverage, kPaeth}) {
+    const std::uint64_t sum = ApplyFilter(filter, row, above, bytes, step, next + 1);
     next[0] = filter;
-    ApplyFilter(filter, row, above, bytes, static_cast<std::size_t>(bpp), next + 1);
-    const std::uint64_t sum = SignedMagnitude(next + 1, bytes);
     if (sum < bestSum) {
       bestSum = sum;
       std::swap(best, next);

@@ -1,6 +1,8 @@
 #pragma once
 // The PNG writer's private parts, shared by the files of this folder only.
 
+#include <sys/types.h>
+
 #include <QImage>
 #include <condition_variable>
 #include <cstddef>
@@ -128,6 +130,8 @@ class ReplacementFile {
   std::string tempName_;
   std::string targetName_;
   std::vector<std::uint8_t> buffer_;
+  off_t written_ = 0;         // bytes in the file
+  off_t writebackStart_ = 0;  // bytes before this are already on their way to disk
   bool failed_ = false;
   bool committed_ = false;
 };

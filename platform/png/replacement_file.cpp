@@ -17,6 +17,9 @@ namespace {
 // libpng hands over a chunk's header, data and CRC in separate calls; small writes are
 // gathered here, large ones go straight to the file.
 constexpr std::size_t kBufferSize = 64 * 1024;
+// Written data is handed to the disk in steps of this size while the rest is still
+// being compressed, so the sync at the end has little left to wait for.
+constexpr off_t kWritebackStep = 4 * 1024 * 1024;
 // Tries at a unique name before giving up; a clash of 48 random bits is already rare.
 constexpr int kNameAttempts = 16;
 
@@ -41,8 +44,7 @@ Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
 bool Descriptor::Close() {
   if (fd_ < 0) return true;
   // Linux releases the descriptor even when close reports an error; never retry.
-  const bool ok = ::close(std::exchange(fd_, -1)) == 0;
-  return ok;
+  return ::close(std::exchange(fd_, -1)) == 0;
 }
 
 ReplacementFile::~ReplacementFile() {
@@ -113,6 +115,13 @@ bool ReplacementFile::WriteAll(const std::uint8_t* data, std::size_t size) noexc
     }
     data += written;
     size -= static_cast<std::size_t>(written);
+    written_ += written;
+  }
+  if (!failed_ && written_ - writebackStart_ >= kWritebackStep) {
+    // Only starts the writing; an error it meets is reported again by fsync.
+    ::sync_file_range(file_.Get(), writebackStart_, written_ - writebackStart_,
+                      SYNC_FILE_RANGE_WRITE);
+    writebackStart_ = written_;
   }
   return !failed_;
 }
