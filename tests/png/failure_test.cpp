@@ -45,6 +45,8 @@ struct RefusalCase {
   std::function<Attempt(const fs::path&)> attempt;
 };
 
+void PrintTo(const RefusalCase& refusal, std::ostream* out) { *out << refusal.name; }
+
 class Refused : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(Refused, ReturnsFalseAndChangesNothing) {

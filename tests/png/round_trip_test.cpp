@@ -42,6 +42,8 @@ struct SizeCase {
   Alpha alpha;
 };
 
+void PrintTo(const SizeCase& size, std::ostream* out) { *out << size.name; }
+
 class RoundTrip : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(RoundTrip, ReadsBackPixelExactAsRgbOrRgba) {
@@ -78,6 +80,8 @@ struct GammaCase {
   Names chunks;
   std::uint32_t gammaTimes100000;
 };
+
+void PrintTo(const GammaCase& gamma, std::ostream* out) { *out << gamma.name; }
 
 class Gamma : public testing::TestWithParam<GammaCase> {};
 
