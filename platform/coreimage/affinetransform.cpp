@@ -5,6 +5,7 @@
 
 #include "platform/coreimage/affinetransform.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -103,6 +104,13 @@ class TransformedImage final : public CIImageMBS {
   bool IsLocal() const override { return exact_ && input_->IsLocal(); }
 
   void RenderInto(const PixelView& out) const override {
+    if (exact_ && backward_.m12 == 0 && backward_.m21 == 0 && !input_->IsLocal()) {
+      // Mirrors and half turns keep rows as rows: the input renders into `out` itself,
+      // which is then flipped in place (no second buffer).
+      input_->RenderInto(out.Moved(RegionOfInterest(out.Area())));
+      FlipInPlace(out, backward_.m11 < 0, backward_.m22 < 0);
+      return;
+    }
     const Rect region = RegionOfInterest(out.Area()).Intersected(input_->Extent());
     if (region.IsEmpty()) {
       out.ClearOutside({});
@@ -110,7 +118,7 @@ class TransformedImage final : public CIImageMBS {
     }
     const InputPixels input(*input_, region);
     const Rect area = out.Area();
-    ParallelFor(area.height, MinRowsPerPiece(area.width), [&](int begin, int end) {
+    ParallelFor(area.height, area.width, [&](int begin, int end) {
       const Rect strip{area.x, area.y + begin, area.width, end - begin};
       const Rect needed = RegionOfInterest(strip).Intersected(region);
       std::optional<ScratchPixels> holder;
@@ -129,6 +137,32 @@ class TransformedImage final : public CIImageMBS {
     const double spread = IsPixelExact(forward) ? 0.0 : 0.5;
     return Bounds(forward, e.x - spread, e.y - spread, e.Right() + spread, e.Bottom() + spread,
                   "ImageByApplyingTransform");
+  }
+
+  // Reverses the order of the columns and/or the rows of `view`.
+  static void FlipInPlace(const PixelView& view, bool columns, bool rows) {
+    const Rect& a = view.Area();
+    if (!rows) {
+      if (!columns) return;
+      ParallelFor(a.height, a.width, [&](int begin, int end) {
+        for (int j = begin; j < end; ++j) std::reverse(view.Row(a.y + j), view.Row(a.y + j) + a.width);
+      });
+      return;
+    }
+    // Rows pair up from the outside in; a middle row pairs with itself.
+    ParallelFor((a.height + 1) / 2, 2 * int64_t{a.width}, [&](int begin, int end) {
+      for (int j = begin; j < end; ++j) {
+        Vec4* top = view.Row(a.y + j);
+        Vec4* bottom = view.Row(a.Bottom() - 1 - j);
+        if (top == bottom) {
+          if (columns) std::reverse(top, top + a.width);
+        } else if (columns) {
+          for (int i = 0; i < a.width; ++i) std::swap(top[i], bottom[a.width - 1 - i]);
+        } else {
+          std::swap_ranges(top, top + a.width, bottom);
+        }
+      }
+    });
   }
 
   // Each output pixel of row y is the input pixel under its centre (clear outside `from`).

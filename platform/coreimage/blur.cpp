@@ -134,7 +134,7 @@ void BlurPlan::RenderDirect(const CIImageMBS& input, const PixelView& out, const
 
   // Horizontal pass over every input row the vertical pass reads.
   const PixelBuffer across({area.x, region.y, area.width, region.height});
-  ParallelFor(region.height, MinRowsPerPiece(region.width), [&](int begin, int end) {
+  ParallelFor(region.height, region.width, [&](int begin, int end) {
     std::optional<ScratchPixels> holder;
     const PixelView rows =
         pixels.Fetch({region.x, region.y + begin, region.width, end - begin}, holder);
@@ -145,7 +145,7 @@ void BlurPlan::RenderDirect(const CIImageMBS& input, const PixelView& out, const
 
   // Vertical pass, then the sum with the input where asked.
   const PixelView acrossView = across.View();
-  ParallelFor(area.height, MinRowsPerPiece(area.width), [&](int begin, int end) {
+  ParallelFor(area.height, area.width, [&](int begin, int end) {
     const Rect strip{area.x, area.y + begin, area.width, end - begin};
     std::optional<ScratchPixels> baseHolder;
     const PixelView base = inputGain != 0.0f ? pixels.Fetch(strip, baseHolder) : PixelView();
@@ -179,7 +179,7 @@ void BlurPlan::RenderCoarse(const CIImageMBS& input, const PixelView& out, const
     tent[k] = (sample == -1 ? weight : 1 - weight) / static_cast<float>(f);
   }
   const PixelBuffer decimated(cells);
-  ParallelFor(cells.height, MinRowsPerPiece(cells.width * f * f), [&](int begin, int end) {
+  ParallelFor(cells.height, int64_t{cells.width} * f * f, [&](int begin, int end) {
     const int firstRow = FirstFine(cells.y + begin - 1);
     const int rowCount = (end - begin + 1) * f;
     std::optional<ScratchPixels> holder;
@@ -203,13 +203,13 @@ void BlurPlan::RenderCoarse(const CIImageMBS& input, const PixelView& out, const
 
   // The exact blur on the coarse grid: across, then down.
   const PixelBuffer across({samples.x, cells.y, samples.width, cells.height});
-  ParallelFor(cells.height, MinRowsPerPiece(cells.width * 8), [&](int begin, int end) {
+  ParallelFor(cells.height, cells.width * 8, [&](int begin, int end) {
     for (int cy = cells.y + begin; cy < cells.y + end; ++cy) {
       ConvolveRow(decimated.View().Row(cy), weights_, across.View().Row(cy), samples.width);
     }
   });
   const PixelBuffer blurred(samples);
-  ParallelFor(samples.height, MinRowsPerPiece(samples.width * 8), [&](int begin, int end) {
+  ParallelFor(samples.height, samples.width * 8, [&](int begin, int end) {
     for (int cy = samples.y + begin; cy < samples.y + end; ++cy) {
       Convolve(across.View().Row(cy - reach_), samples.width, weights_, blurred.View().Row(cy),
                samples.width);
@@ -226,7 +226,7 @@ void BlurPlan::RenderCoarse(const CIImageMBS& input, const PixelView& out, const
     columnSample[i] -= samples.x + 1;
     columnWeights[i] = CatmullRom(t);
   }
-  ParallelFor(area.height, MinRowsPerPiece(area.width), [&](int begin, int end) {
+  ParallelFor(area.height, area.width, [&](int begin, int end) {
     const Rect strip{area.x, area.y + begin, area.width, end - begin};
     std::optional<ScratchPixels> baseHolder;
     const PixelView base = inputGain != 0.0f ? pixels.Fetch(strip, baseHolder) : PixelView();

@@ -1,7 +1,9 @@
 // Pixel buffers, per-thread scratch, and the two ways a node reads its input.
 
+#include <sys/mman.h>
+
 #include <algorithm>
-#include <new>
+#include <cstdlib>
 #include <string>
 
 #include "platform/coreimage/engine.h"
@@ -31,20 +33,38 @@ void PixelView::ClearOutside(const Rect& keep) const {
   }
 }
 
-PixelBuffer::PixelBuffer(const Rect& area) : area_(area) {
-  if (area.Area() > kMaxBufferPixels) {
-    throw Error("render", "a region of " + std::to_string(area.width) + " x " +
-                              std::to_string(area.height) + " pixels is too large");
+namespace {
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+}  // namespace
+
+void FreePixels::operator()(Vec4* pixels) const { std::free(pixels); }
+
+PixelMemory AllocatePixels(int64_t count) {
+  if (count > kMaxBufferPixels) {
+    throw Error("render", "a region of " + std::to_string(count) + " pixels is too large");
   }
-  pixels_.reset(new (std::nothrow) Vec4[std::max<int64_t>(area.Area(), 1)]);
-  if (!pixels_) throw Error("render", "out of memory");
+  std::size_t bytes = static_cast<std::size_t>(std::max<int64_t>(count, 1)) * sizeof(Vec4);
+  const bool huge = bytes >= kHugePage;
+  if (huge) bytes = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* memory = std::aligned_alloc(huge ? kHugePage : alignof(Vec4), bytes);
+  if (!memory) throw Error("render", "out of memory");
+#ifdef MADV_HUGEPAGE
+  if (huge) madvise(memory, bytes, MADV_HUGEPAGE);  // advice only: failure changes nothing
+#endif
+  return PixelMemory(static_cast<Vec4*>(memory));
 }
+
+PixelBuffer::PixelBuffer(const Rect& area) : area_(area), pixels_(AllocatePixels(area.Area())) {}
 
 namespace {
 
 // A thread's scratch: one growing block per nesting level of leases.
+struct ScratchBlock {
+  PixelMemory pixels;
+  std::size_t capacity = 0;
+};
 struct ScratchArena {
-  std::vector<std::vector<Vec4>> levels;
+  std::vector<ScratchBlock> levels;
   std::size_t depth = 0;
 };
 thread_local ScratchArena tArena;
@@ -52,17 +72,15 @@ thread_local ScratchArena tArena;
 }  // namespace
 
 ScratchPixels::ScratchPixels(std::size_t count) {
-  if (count > static_cast<std::size_t>(kMaxBufferPixels)) {
-    throw Error("render", "a piece of " + std::to_string(count) + " pixels is too large");
-  }
   if (tArena.levels.size() <= tArena.depth) tArena.levels.emplace_back();
-  auto& block = tArena.levels[tArena.depth];
-  try {
-    if (block.size() < count) block.resize(count);
-  } catch (const std::bad_alloc&) {
-    throw Error("render", "out of memory");
+  ScratchBlock& block = tArena.levels[tArena.depth];
+  if (block.capacity < count) {
+    block.pixels.reset();
+    block.capacity = 0;
+    block.pixels = AllocatePixels(static_cast<int64_t>(count));
+    block.capacity = count;
   }
-  data_ = block.data();
+  data_ = block.pixels.get();
   ++tArena.depth;
 }
 
@@ -73,7 +91,7 @@ void RenderPointwise(const CIImageMBS& input, const PixelView& out,
   const Rect& area = out.Area();
   const bool local = input.IsLocal();
   if (!local) input.RenderInto(out);
-  ParallelFor(area.height, MinRowsPerPiece(area.width), [&](int begin, int end) {
+  ParallelFor(area.height, area.width, [&](int begin, int end) {
     const PixelView strip = out.Sub({area.x, area.y + begin, area.width, end - begin});
     if (local) input.RenderInto(strip);
     work(strip);

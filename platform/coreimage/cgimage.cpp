@@ -25,32 +25,62 @@ class PictureImage final : public CIImageMBS {
     const Rect inside = out.Area().Intersected(Extent());
     out.ClearOutside(inside);
     if (inside.IsEmpty()) return;
-    const QImage& picture = image_->Picture().Image();
-    const QImage& mask = image_->Mask().Image();
-    const int maskRight = std::min(inside.Right(), mask.width());
-    ParallelFor(inside.height, MinRowsPerPiece(inside.width), [&](int begin, int end) {
+    const SRGB& srgb = SRGB::Tables();
+    ParallelFor(inside.height, inside.width, [&](int begin, int end) {
       for (int y = inside.y + begin; y < inside.y + end; ++y) {
-        const auto* colours = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        const auto* opacity = y < mask.height()
-                                  ? reinterpret_cast<const QRgb*>(mask.constScanLine(y))
-                                  : nullptr;
         Vec4* row = out.Row(y) - out.Area().x;
-        for (int x = inside.x; x < inside.Right(); ++x) {
-          const QRgb colour = qUnpremultiply(colours[x]);
-          // Mask grey 0 (black) is opaque, 255 (white) clear.
-          const int alpha = opacity && x < maskRight ? 255 - qGray(qUnpremultiply(opacity[x])) : 255;
-          const float a = static_cast<float>(alpha) / 255.0f;
-          row[x] = Vec4{DecodeSRGB(static_cast<uint8_t>(qRed(colour))),
-                        DecodeSRGB(static_cast<uint8_t>(qGreen(colour))),
-                        DecodeSRGB(static_cast<uint8_t>(qBlue(colour))), 1.0f} *
-                   a;
-        }
+        ForEachPixel(y, inside.x, inside.Right(), [&](int x, QRgb colour, int alpha) {
+          row[x] = Vec4{srgb.Decode(static_cast<uint8_t>(qRed(colour))),
+                        srgb.Decode(static_cast<uint8_t>(qGreen(colour))),
+                        srgb.Decode(static_cast<uint8_t>(qBlue(colour))), 1.0f} *
+                   (static_cast<float>(alpha) / 255.0f);
+        });
       }
     });
     NotePicturePixelsRead(inside.Area());
   }
 
+ protected:
+  // Decoding to linear light and encoding back gives every 8-bit code back exactly, so a
+  // picture's own pixels go straight to the rendered picture.
+  bool CopyInto(const Rect& area, uchar* bits, qsizetype bytesPerLine) const override {
+    const Rect inside = area.Intersected(Extent());
+    ParallelFor(area.height, area.width, [&](int begin, int end) {
+      for (int y = area.y + begin; y < area.y + end; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(bits + (y - area.y) * bytesPerLine) - area.x;
+        if (inside.IsEmpty() || y < inside.y || y >= inside.Bottom()) {
+          std::fill(row + area.x, row + area.Right(), 0u);
+          continue;
+        }
+        std::fill(row + area.x, row + inside.x, 0u);
+        std::fill(row + inside.Right(), row + area.Right(), 0u);
+        ForEachPixel(y, inside.x, inside.Right(), [&](int x, QRgb colour, int alpha) {
+          row[x] = alpha == 255 ? colour : qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), alpha));
+        });
+      }
+    });
+    NotePicturePixelsRead(inside.Area());
+    return true;
+  }
+
  private:
+  // Calls visit(x, straight colour, alpha 0..255) for pixels [left, right) of row y.
+  template <typename Visit>
+  void ForEachPixel(int y, int left, int right, Visit&& visit) const {
+    const QImage& picture = image_->Picture().Image();
+    const QImage& mask = image_->Mask().Image();
+    const auto* colours = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    const auto* opacity =
+        y < mask.height() ? reinterpret_cast<const QRgb*>(mask.constScanLine(y)) : nullptr;
+    const int maskRight = opacity ? std::min(right, mask.width()) : left;
+    for (int x = left; x < right; ++x) {
+      const QRgb colour = qUnpremultiply(colours[x]) | 0xff000000u;
+      // Mask grey 0 (black) is opaque, 255 (white) clear; beyond the mask, opaque.
+      const int alpha = x < maskRight ? 255 - qGray(qUnpremultiply(opacity[x])) : 255;
+      visit(x, colour, alpha);
+    }
+  }
+
   CGImageRef image_;
 };
 

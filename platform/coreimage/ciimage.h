@@ -57,6 +57,10 @@ class CIImageMBS : public std::enable_shared_from_this<CIImageMBS> {
  protected:
   explicit CIImageMBS(const Rect& extent) : extent_(extent) {}
 
+  // Writes `area` of this image as 8-bit premultiplied ARGB rows (`bits`, `bytesPerLine`
+  // apart) when it can do so exactly without the float path, and says whether it did.
+  virtual bool CopyInto(const Rect& area, uchar* bits, qsizetype bytesPerLine) const;
+
  private:
   Rect extent_;
 };

@@ -57,8 +57,16 @@ class PixelView {
   std::ptrdiff_t stride_ = 0;
 };
 
-// Owns the pixels of one rectangle. Throws Error when `area` exceeds kMaxBufferPixels or
-// the memory cannot be had. The pixels start undefined.
+// Uninitialised memory for `count` pixels. Large blocks are aligned to and advised as huge
+// pages: first touches of fresh memory are what large renders otherwise spend most on.
+// Throws Error when `count` exceeds kMaxBufferPixels or the memory cannot be had.
+struct FreePixels {
+  void operator()(Vec4* pixels) const;
+};
+using PixelMemory = std::unique_ptr<Vec4[], FreePixels>;
+PixelMemory AllocatePixels(int64_t count);
+
+// Owns the pixels of one rectangle (see AllocatePixels). The pixels start undefined.
 class PixelBuffer {
  public:
   explicit PixelBuffer(const Rect& area);
@@ -66,7 +74,7 @@ class PixelBuffer {
 
  private:
   Rect area_;
-  std::unique_ptr<Vec4[]> pixels_;
+  PixelMemory pixels_;
 };
 
 // Scratch pixels of the calling thread, reused from piece to piece and render to render.
@@ -84,13 +92,14 @@ class ScratchPixels {
   Vec4* data_;
 };
 
-// The scheduler. Splits [0, count) into pieces of at least `minPiece` items and runs
-// `work(begin, end)` for each on the render pool, the calling thread included; returns
-// when all are done and rethrows the first exception a piece raised. Called from inside a
-// piece it runs everything at once on that thread, so nodes may call it at any depth.
-void ParallelFor(int count, int minPiece, const std::function<void(int begin, int end)>& work);
-// The fewest rows of `width` pixels worth a piece of their own.
-int MinRowsPerPiece(int width);
+// The scheduler. Splits [0, count) into pieces and runs `work(begin, end)` for each on the
+// render pool, the calling thread included; returns when all are done and rethrows the
+// first exception a piece raised. `itemPixels` is what one item costs, in pixels: a
+// piece holds enough items to be worth handing out and few enough that its scratch stays
+// small. Called from inside a piece it runs the pieces one after another on that thread,
+// so nodes may call it at any depth.
+void ParallelFor(int count, int64_t itemPixels,
+                 const std::function<void(int begin, int end)>& work);
 
 // Runs `work` on row strips of `out`, each strip holding the input's pixels for the
 // strip first: a local input renders strip by strip (one pass over cache-warm memory),
@@ -112,9 +121,28 @@ class InputPixels {
 };
 
 // sRGB <-> linear light. Decoding is a table; encoding rounds to the nearest 8-bit code
-// (exactly inverting the table) after clamping to [0, 1].
-float DecodeSRGB(uint8_t code);
-uint8_t EncodeSRGB(float linear);
+// (exactly inverting the table) after clamping to [0, 1]; NaN encodes as 0.
+class SRGB {
+ public:
+  static const SRGB& Tables();  // built once
+  float Decode(uint8_t code) const { return decode_[code]; }
+  uint8_t Encode(float linear) const {
+    const float v = linear < 1.0f ? linear : 1.0f;
+    if (!(v > 0.0f)) return 0;
+    int code = firstCode_[static_cast<int>(v * kBuckets)];
+    while (v >= boundary_[code]) ++code;
+    return static_cast<uint8_t>(code);
+  }
+
+ private:
+  SRGB();
+  // Buckets of the encoder's first guess; each holds at most one code boundary, since the
+  // steepest part of the curve (near black) spans 3295 codes per unit of linear light.
+  static constexpr int kBuckets = 4096;
+  float decode_[256];
+  float boundary_[256];  // boundary_[c]: lowest linear value encoded as c + 1
+  uint8_t firstCode_[kBuckets + 1];
+};
 
 // A Gaussian blur of standard deviation sigma, planned once per node.
 //

@@ -13,17 +13,19 @@ namespace {
 
 // One pixel to the picture's premultiplied ARGB. Alpha is clamped to [0, 1] and each
 // colour to [0, alpha]: glow added past white saturates there.
-QRgb EncodePixel(Vec4 p) {
+QRgb EncodePixel(const SRGB& srgb, Vec4 p) {
   const float alpha = std::clamp(p[3], 0.0f, 1.0f);
   if (!(alpha > 0.0f)) return 0;
   const int a = static_cast<int>(alpha * 255.0f + 0.5f);
   const float unpremultiply = alpha == 1.0f ? 1.0f : 1.0f / alpha;
-  const QRgb straight = qRgba(EncodeSRGB(p[0] * unpremultiply), EncodeSRGB(p[1] * unpremultiply),
-                              EncodeSRGB(p[2] * unpremultiply), a);
+  const QRgb straight = qRgba(srgb.Encode(p[0] * unpremultiply), srgb.Encode(p[1] * unpremultiply),
+                              srgb.Encode(p[2] * unpremultiply), a);
   return a == 255 ? straight : qPremultiply(straight);
 }
 
 }  // namespace
+
+bool CIImageMBS::CopyInto(const Rect&, uchar*, qsizetype) const { return false; }
 
 gui::PictureRef CIImageMBS::RenderPicture() const { return RenderPicture(Extent()); }
 
@@ -39,15 +41,17 @@ gui::PictureRef CIImageMBS::RenderPicture(const Rect& area) const {
   if (image.isNull()) throw Error("render", "out of memory for the picture");
   uchar* bits = image.bits();  // taken here, once: workers must not detach the image
   const qsizetype bytesPerLine = image.bytesPerLine();
+  if (CopyInto(area, bits, bytesPerLine)) return picture;
 
+  const SRGB& srgb = SRGB::Tables();
   const InputPixels pixels(*this, area);
-  ParallelFor(area.height, MinRowsPerPiece(area.width), [&](int begin, int end) {
+  ParallelFor(area.height, area.width, [&](int begin, int end) {
     std::optional<ScratchPixels> holder;
     const PixelView strip = pixels.Fetch({area.x, area.y + begin, area.width, end - begin}, holder);
     for (int row = begin; row < end; ++row) {
       const Vec4* from = strip.Row(area.y + row);
       auto* to = reinterpret_cast<QRgb*>(bits + row * bytesPerLine);
-      for (int x = 0; x < area.width; ++x) to[x] = EncodePixel(from[x]);
+      for (int x = 0; x < area.width; ++x) to[x] = EncodePixel(srgb, from[x]);
     }
   });
   return picture;

@@ -16,8 +16,10 @@ namespace coreimage {
 
 namespace {
 
-// Pieces smaller than this many pixels cost more to hand out than they save.
-constexpr int kMinPiecePixels = 16 * 1024;
+// Pieces smaller than this many pixels cost more to hand out than they save; larger ones
+// than the maximum would need more scratch than a cache-friendly strip.
+constexpr int64_t kMinPiecePixels = 16 * 1024;
+constexpr int64_t kMaxPiecePixels = 512 * 1024;
 // Pieces per thread: a few more than one evens out pieces of unequal cost.
 constexpr int kPiecesPerThread = 4;
 
@@ -125,23 +127,25 @@ void SetRenderThreads(int count) {
   pool = std::make_unique<Pool>(std::max(count, 1));
 }
 
-int MinRowsPerPiece(int width) { return std::max(1, kMinPiecePixels / std::max(width, 1)); }
-
-void ParallelFor(int count, int minPiece, const std::function<void(int, int)>& work) {
+void ParallelFor(int count, int64_t itemPixels, const std::function<void(int, int)>& work) {
   if (count <= 0) return;
   Pool& pool = *ThePool();
-  minPiece = std::max(minPiece, 1);
-  const int wanted = pool.Threads() * kPiecesPerThread;
-  const int pieceSize = std::max(minPiece, (count + wanted - 1) / wanted);
+  itemPixels = std::max<int64_t>(itemPixels, 1);
+  const int64_t fewest = (kMinPiecePixels + itemPixels - 1) / itemPixels;
+  const int64_t most = std::max<int64_t>(1, kMaxPiecePixels / itemPixels);
+  const int64_t wanted = int64_t{pool.Threads()} * kPiecesPerThread;
+  const int64_t even = (count + wanted - 1) / wanted;
+  const int pieceSize = static_cast<int>(std::clamp(even, std::min(fewest, most), most));
   const int pieces = (count + pieceSize - 1) / pieceSize;
+  const auto piece = [&](int i) {
+    const int begin = i * pieceSize;
+    work(begin, std::min(count, begin + pieceSize));
+  };
   if (tInsidePiece || pieces == 1 || pool.Threads() == 1) {
-    work(0, count);
+    for (int i = 0; i < pieces; ++i) piece(i);
     return;
   }
-  pool.Run(pieces, [&](int piece) {
-    const int begin = piece * pieceSize;
-    work(begin, std::min(count, begin + pieceSize));
-  });
+  pool.Run(pieces, piece);
 }
 
 }  // namespace coreimage

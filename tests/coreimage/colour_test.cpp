@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "pictures.h"
+#include "platform/coreimage/affinetransform.h"
 #include "platform/coreimage/cgimage.h"
 #include "platform/coreimage/filters.h"
 
@@ -19,12 +20,22 @@ gui::PictureRef EveryCode() {
   });
 }
 
+// The image itself renders straight from the picture; through a full turn it takes the
+// float path (decoded to linear light, encoded back). Both must give every code back.
+std::vector<CIImageRef> BothPaths(const CIImageRef& image) {
+  NSAffineTransformMBS fullTurn;
+  fullTurn.rotateByDegrees(360);
+  return {image, image->ImageByApplyingTransform(fullTurn)};
+}
+
 TEST(RoundTrip, GivesBackEveryCodeOfAnOpaquePicture) {
   const auto picture = EveryCode();
-  const auto rendered = OpaqueImage(picture)->RenderPicture();
-  ASSERT_EQ(rendered->Width(), 256);
-  ASSERT_EQ(rendered->Height(), 3);
-  EXPECT_EQ(rendered->Image(), picture->Image());
+  for (const auto& image : BothPaths(OpaqueImage(picture))) {
+    const auto rendered = image->RenderPicture();
+    ASSERT_EQ(rendered->Width(), 256);
+    ASSERT_EQ(rendered->Height(), 3);
+    EXPECT_EQ(rendered->Image(), picture->Image());
+  }
 }
 
 TEST(RoundTrip, TakesOpacityFromTheMaskGreyBlackOpaque) {
@@ -32,13 +43,23 @@ TEST(RoundTrip, TakesOpacityFromTheMaskGreyBlackOpaque) {
   const auto mask = MakePicture(256, 3, [](int x, int) { return qRgb(x, x, x); });
   const auto image =
       NewCIImagewithCGImageMBS(CGCreateImageMBS(BitmapMBS(*picture), BitmapMBS(*mask)));
-  const auto rendered = image->RenderPicture();
-  for (int y = 0; y < 3; ++y) {
-    for (int x = 0; x < 256; ++x) {
-      const QRgb colour = PixelOf(*picture, x, y);
-      const QRgb expected = qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), 255 - x));
-      ASSERT_EQ(StoredPixelOf(*rendered, x, y), expected) << x << "," << y;
+  for (const auto& path : BothPaths(image)) {
+    const auto rendered = path->RenderPicture();
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < 256; ++x) {
+        const QRgb colour = PixelOf(*picture, x, y);
+        const QRgb expected = qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), 255 - x));
+        ASSERT_EQ(StoredPixelOf(*rendered, x, y), expected) << x << "," << y;
+      }
     }
+  }
+}
+
+TEST(RoundTrip, RendersClearBeyondThePicture) {
+  const auto picture = EveryCode();
+  for (const auto& image : BothPaths(OpaqueImage(picture))) {
+    const auto rendered = image->RenderPicture({-2, 1, 6, 4});
+    EXPECT_EQ(rendered->Image(), picture->Image().copy(-2, 1, 6, 4));
   }
 }
 

@@ -57,7 +57,7 @@ QImage CutOut(const gui::Picture& whole, const Rect& extent, const Rect& area) {
 
 TEST(RegionRender, EqualsTheCutOutOfTheWholeRender) {
   const auto image = OpaqueImage(NoisePicture(64, 48));
-  for (const double degrees : {180.0, 30.0}) {
+  for (const double degrees : {180.0, 90.0, 30.0}) {
     for (const double blurRadius : {1.5, 9.0}) {
       const auto chain = Chain(image, blurRadius, 8.5, degrees);
       const Rect& e = chain->Extent();
