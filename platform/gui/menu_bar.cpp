@@ -120,7 +120,10 @@ class MenuBarBinding final : public QObject {
   }
 
   // False once a newer bar has replaced this one (the old one is deleted later).
-  bool IsInstalled() const { return window_ && window_->menuWidget() == parent(); }
+  bool IsInstalled() const {
+    const auto* main = qobject_cast<const QMainWindow*>(window_.data());
+    return main != nullptr && main->menuWidget() == parent();
+  }
 
   QLineEdit* FocusedLineEdit() const {
     return window_ ? qobject_cast<QLineEdit*>(window_->focusWidget()) : nullptr;
@@ -192,7 +195,9 @@ class MenuBarBinding final : public QObject {
     return handler && handler();
   }
 
-  QPointer<QMainWindow> window_;
+  // A QWidget pointer: the filter still sees events while ~QWidget runs, when the window
+  // is no longer a QMainWindow.
+  QPointer<QWidget> window_;
   MenuItemRef bar_;
   HostRef windowHost_;
   HostRef appHost_;
