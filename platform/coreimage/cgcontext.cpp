@@ -8,6 +8,22 @@
 
 namespace coreimage {
 
+namespace {
+
+// The masked pixels of the image drawn last on this thread: a window repaints the same
+// image on every expose, and an image never changes, so its mask is applied once.
+const QImage& MaskedPixels(const CGImageRef& image) {
+  thread_local std::weak_ptr<const CGImageMBS> last;
+  thread_local QImage pixels;
+  if (last.lock() != image) {
+    pixels = MaskedImage(*image);
+    last = image;
+  }
+  return pixels;
+}
+
+}  // namespace
+
 void CGContextMBS::ClearRect(const CGRectMBS& rect) {
   painter_->save();
   painter_->setCompositionMode(QPainter::CompositionMode_Source);
@@ -17,7 +33,7 @@ void CGContextMBS::ClearRect(const CGRectMBS& rect) {
 
 void CGContextMBS::DrawPicture(const CGImageRef& image, const CGRectMBS& rect) {
   if (!image) throw Error("CGContextMBS.DrawPicture", "no image");
-  const QImage masked = MaskedImage(*image);
+  const QImage& masked = MaskedPixels(image);
   const QRectF target(rect.left, rect.top, rect.width, rect.height);
   painter_->save();
   painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
