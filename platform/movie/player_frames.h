@@ -22,7 +22,7 @@ QRect LetterboxRect(QSize picture, const QRect& box);
 
 // One decoded frame, already scaled for the player's screen.
 struct PlayerFrame {
-  QImage image;      // opaque, Format_ARGB32_Premultiplied; null for the end marker
+  QImage image;      // opaque (RGB32 or ARGB32_Premultiplied); null for the end marker
   double time = 0;   // presentation time, seconds from the stream's start
   bool end = false;  // no frame: the stream has ended after the frames before it
 };

@@ -6,6 +6,7 @@
 
 #include "platform/movie/decoder.h"
 #include "platform/movie/player_clock.h"
+#include "platform/movie/player_decoder.h"
 
 namespace movie {
 
@@ -15,6 +16,10 @@ namespace {
 // must lie more than that before the current frame's start; 2 ms does, and stays
 // inside the previous frame at any frame rate below 500 per second.
 constexpr double kStepBackMargin = 0.002;
+// How long the worker waits without requests before it readies the playback decoder
+// at the frame shown: long enough that a series of stills (the six samples of a run)
+// is not held up by it.
+constexpr auto kIdleBeforePreparing = std::chrono::milliseconds(250);
 // Assumed frame length when the file gives no frame rate: a common 25 per second.
 constexpr double kFallbackFrameDuration = 1.0 / 25.0;
 }  // namespace
@@ -108,15 +113,27 @@ QSize VideoWorker::TargetSize() {
 void VideoWorker::Loop() {
   std::unique_lock lock(mutex_);
   while (true) {
-    wake_.wait(lock, [&] { return quit_ || still_ || playFrom_; });
+    const auto wanted = [&] { return quit_ || still_ || playFrom_; };
+    // Once the requests have stopped for a moment, the playback decoder gets ready at
+    // the frame shown, so that pressing play shows movement at once.
+    if (!wake_.wait_for(lock, kIdleBeforePreparing, wanted)) {
+      if (readyFor_ != shownFor_ && shownFor_) {
+        const double at = *shownFor_;
+        lock.unlock();
+        Prepare(at);
+        lock.lock();
+      }
+      wake_.wait(lock, wanted);
+    }
     if (quit_) break;
     if (still_) {
       const StillRequest request = *still_;
       still_.reset();
       stillBusy_ = true;
       lock.unlock();
-      RunStill(request);
+      const std::optional<double> shown = RunStill(request);
       lock.lock();
+      if (shown) shownFor_ = shown;
       stillBusy_ = false;
       idle_.notify_all();
     } else if (playFrom_) {
@@ -133,39 +150,71 @@ void VideoWorker::Loop() {
   idle_.notify_all();
 }
 
-void VideoWorker::RunStill(const StillRequest& request) {
-  if (request.seconds && !decoder_->SeekTo(*request.seconds)) return;
-  if (!decoder_->HasFrame() && !decoder_->SeekTo(0)) return;
+void VideoWorker::Prepare(double seconds) {
+  if (!playback_) OpenPlayback();
+  const bool ready = playback_ && playback_->Start(seconds);
+  std::lock_guard lock(mutex_);
+  readyFor_ = ready ? std::optional<double>(seconds) : std::nullopt;
+}
+
+std::optional<double> VideoWorker::RunStill(const StillRequest& request) {
+  if (request.seconds && !decoder_->SeekTo(*request.seconds)) return std::nullopt;
+  if (!decoder_->HasFrame() && !decoder_->SeekTo(0)) return std::nullopt;
   for (int step = 0; step < request.steps; ++step) {
     // At the last frame DecodeNext fails and keeps it: a step forward stops there.
     if (!decoder_->DecodeNext()) break;
   }
   for (int step = 0; step > request.steps; --step) {
     // Before the first frame the decoder gives the first frame: a step back stops there.
-    if (!decoder_->SeekTo(decoder_->FrameTime() - kStepBackMargin)) return;
+    if (!decoder_->SeekTo(decoder_->FrameTime() - kStepBackMargin)) return std::nullopt;
   }
   if (PlayerFramePtr frame = Convert()) {
     onStill_(std::move(frame), request.ticket, request.steps != 0);
   }
+  // The time a run from here starts at: the one asked for, or the frame's own after
+  // steps (the engine's position either way).
+  return request.steps != 0 || !request.seconds ? decoder_->FrameTime() : *request.seconds;
+}
+
+void VideoWorker::OpenPlayback() {
+  if (playbackFailed_) return;
+  try {
+    playback_ = std::make_unique<PlaybackDecoder>(decoder_->Path(), decoder_->Rotation());
+  } catch (const MovieError&) {
+    // VideoDecoder opened the same file, so this does not happen short of the file
+    // changing under us; runs then end where they start.
+    playbackFailed_ = true;
+  }
 }
 
 void VideoWorker::RunPlayback(double seconds) {
-  if (!decoder_->SeekTo(seconds) || !decoder_->HasFrame()) {
+  if (!playback_) OpenPlayback();
+  bool ready;
+  {
+    std::lock_guard lock(mutex_);
+    ready = readyFor_ == seconds;
+    readyFor_.reset();  // the run moves the decoder on
+  }
+  if (!playback_ || (!ready && !playback_->Start(seconds))) {
     queue_.Push(std::make_shared<PlayerFrame>(PlayerFrame{QImage(), seconds, true}));
     return;
   }
   bool first = true;
   while (PlaybackWanted()) {
-    const double time = decoder_->FrameTime();
+    const double time = playback_->FrameTime();
     // The first frame of a run is always shown: it is what the run starts from.
     const bool late = !first && clock_.Running() && time + frameDuration_ <= clock_.Now();
     if (late) {
       ++dropped_;
-    } else if (PlayerFramePtr frame = Convert()) {
-      if (!queue_.Push(std::move(frame))) return;
+    } else {
+      QImage picture = playback_->Picture(TargetSize());
+      if (!picture.isNull() &&
+          !queue_.Push(std::make_shared<PlayerFrame>(PlayerFrame{std::move(picture), time, false}))) {
+        return;
+      }
     }
     first = false;
-    if (!decoder_->DecodeNext()) {
+    if (!playback_->Next()) {
       queue_.Push(std::make_shared<PlayerFrame>(PlayerFrame{QImage(), time, true}));
       return;
     }

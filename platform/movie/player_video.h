@@ -3,7 +3,8 @@
 // the player's video decoding, off the GUI thread:
 // - still requests (a position set by the program or the scrubber, a step of one frame),
 //   whose frame it hands to a callback;
-// - playback runs, in which it decodes ahead into a FrameQueue for the presenter.
+// - playback runs, in which it decodes ahead into a FrameQueue for the presenter, with
+//   a decoder of its own that converts straight to the screen's size (PlaybackDecoder).
 // Every frame leaves it converted and scaled to fit the player's screen, so painting is
 // a plain copy.
 
@@ -23,6 +24,7 @@ namespace movie {
 
 class VideoDecoder;
 class PlaybackClock;
+class PlaybackDecoder;
 
 class VideoWorker {
  public:
@@ -74,13 +76,18 @@ class VideoWorker {
   };
 
   void Loop();
-  void RunStill(const StillRequest& request);
+  // Returns the time a run from the frame shown would start at; nullopt when none was.
+  std::optional<double> RunStill(const StillRequest& request);
+  void Prepare(double seconds);
+  void OpenPlayback();
   void RunPlayback(double seconds);
   PlayerFramePtr Convert();
   QSize TargetSize();
   bool PlaybackWanted();
 
-  std::unique_ptr<VideoDecoder> decoder_;
+  std::unique_ptr<VideoDecoder> decoder_;     // stills: exact frames, accurate colours
+  std::unique_ptr<PlaybackDecoder> playback_;  // runs: opened after the first still
+  bool playbackFailed_ = false;
   FrameQueue& queue_;
   const PlaybackClock& clock_;
   const StillCallback onStill_;
@@ -99,6 +106,8 @@ class VideoWorker {
   bool playing_ = false;  // a run is wanted
   bool inRun_ = false;    // the worker is inside a run
   bool quit_ = false;
+  std::optional<double> shownFor_;  // the time of the last still shown
+  std::optional<double> readyFor_;  // the start time the playback decoder stands at
   std::atomic<uint64_t> dropped_{0};
 
   std::thread thread_;  // last: starts once everything above exists
