@@ -203,6 +203,7 @@ int AudioDecoder::Read(void* dst, int maxFrames) {
   while (s.PendingFrames() < wanted && s.Refill()) {
   }
   const size_t frames = std::min(wanted, s.PendingFrames());
+  if (frames == 0) return 0;
   const size_t bytes = frames * s.bytes_per_frame;
   std::memcpy(dst, s.pending.data() + s.pending_start, bytes);
   s.pending_start += bytes;
