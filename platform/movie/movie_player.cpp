@@ -29,9 +29,12 @@ class MoviePlayer::Panel : public QFrame {
 MoviePlayer::MoviePlayer() : gui::Control(new Panel) { ApplyLook(); }
 
 MoviePlayer::~MoviePlayer() {
-  // Detach the widgets first: the engine's queued frames must find nothing to update.
-  ThePanel().screen->SetEngine(nullptr);
-  ThePanel().bar->SetEngine(nullptr);
+  // Detach the widgets first (unless the window took them down already), then stop the
+  // movie: its threads are joined before anything they call back into goes away.
+  if (Widget() != nullptr) {
+    ThePanel().screen->SetEngine(nullptr);
+    ThePanel().bar->SetEngine(nullptr);
+  }
   engine_.reset();
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/movie/player_controller.h"
 #include "platform/movie/player_engine.h"
+#include "platform/movie/player_screen.h"
 #include "tests/player/player_fixture.h"
 
 namespace playertest {
@@ -82,6 +83,11 @@ TEST_F(PlayerPlayback, PlaysOnceToTheEndAndStopsThere) {
   Click(player().Bar().PlayButton());
   EXPECT_TRUE(Playing());
   EXPECT_EQ(player().Bar().PlayButton()->toolTip(), "Pause");
+  // While it plays, the picture is the frame of the moment, in its own colours.
+  ASSERT_TRUE(WaitFor([&] { return player().Position() > 0.4; }, 10));
+  const int playingFrame = ShownFrame(player());
+  const double playingAt = player().Position();
+  EXPECT_NEAR(playingFrame, playingAt * 12, 1.5) << "at " << playingAt;
   ASSERT_TRUE(WaitFor([&] { return !Playing(); }, 10));
   // In time with the movie: never faster than its second.
   EXPECT_GE(took.elapsed(), 950);
@@ -136,6 +142,42 @@ TEST_F(PlayerPlayback, HidingPausesNothingAndShowingShowsTheFrameOfTheMoment) {
   Click(player().Bar().PlayButton());  // pause, to compare picture and time
   player().Refresh(true);
   EXPECT_EQ(ShownFrame(player()), 100 + static_cast<int>(player().Position() * 12 + 1e-9));
+}
+
+TEST_F(PlayerPlayback, PlayingTurnsTheFrameAsTheMovieSays) {
+  // Stored 64 x 48, red left and blue right, shown turned a quarter clockwise: 48 x 64,
+  // red at the top. H.264, so colours are near, not exact.
+  testenc::VideoSettings video;
+  video.frames = 24;
+  video.fpsNum = 12;
+  video.codec = testenc::VideoCodec::H264;
+  video.rotation = 90;
+  const auto path = *dir_ / "turned.mp4";
+  testenc::WriteMovie(path, video, [](int, const testenc::RGBAFrame& frame) {
+    frame.Fill(0, 0, frame.width / 2, frame.height, 200, 30, 30);
+    frame.Fill(frame.width / 2, 0, frame.width, frame.height, 30, 30, 200);
+  });
+  player().SetMovie(OpenMovie(path));
+  EXPECT_EQ(player().Engine()->FrameSize(), QSize(48, 64));
+
+  auto expectRedOverBlue = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const QImage shot = player().Screen().grab().toImage();
+    const int height = shot.height();
+    const QColor top = shot.pixelColor(shot.width() / 2, height / 4);
+    const QColor bottom = shot.pixelColor(shot.width() / 2, height * 3 / 4);
+    EXPECT_GT(top.red(), 170);
+    EXPECT_LT(top.blue(), 60);
+    EXPECT_GT(bottom.blue(), 170);
+    EXPECT_LT(bottom.red(), 60);
+    // Portrait: the sides of the screen are bars.
+    EXPECT_EQ(shot.pixelColor(5, height / 2), QColor(Qt::black));
+  };
+  player().Refresh(true);
+  expectRedOverBlue("still");
+  Click(player().Bar().PlayButton());
+  ASSERT_TRUE(WaitFor([&] { return player().Position() > 0.3; }, 10));
+  expectRedOverBlue("playing");
 }
 
 // Threads of the process now: the old movie's must all be gone once it is replaced.
