@@ -10,7 +10,13 @@ namespace gui {
 
 Control::Control(QWidget* widget) : widget_(widget) {}
 
-Control::~Control() { delete widget_.data(); }
+Control::~Control() {
+  if (!widget_) return;
+  // A widget being destroyed may still signal (a tab widget losing its pages); nothing of
+  // this control may answer by then.
+  QObject::disconnect(widget_, nullptr, this, nullptr);
+  delete widget_.data();
+}
 
 void Control::SetLeft(int left) {
   left_ = left;
@@ -158,7 +164,7 @@ bool Control::Shown() const {
   if (!visible_) return false;
   // Walk up the containers; the steps are bounded so a loop of InitialParent names
   // cannot hang.
-  const size_t maxSteps = window_ != nullptr ? window_->controls_.size() : 0;
+  const size_t maxSteps = window_ != nullptr ? window_->controls_.size() + 1 : 0;
   bool pageChecked = tabPanelIndex_ <= 0;
   size_t steps = 0;
   for (const Control* up = Container(); up != nullptr; up = up->Container()) {

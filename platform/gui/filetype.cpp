@@ -5,9 +5,11 @@
 namespace gui {
 
 namespace {
+// Never destroyed: types held in the program's globals go after the function statics,
+// and their destructors still look their names up here.
 std::map<QString, std::weak_ptr<FileType>>& Registry() {
-  static std::map<QString, std::weak_ptr<FileType>> registry;
-  return registry;
+  static auto* registry = new std::map<QString, std::weak_ptr<FileType>>;
+  return *registry;
 }
 }  // namespace
 

@@ -31,6 +31,7 @@ Window::Window() : widget_(new WindowWidget(*this)) {
 
 Window::~Window() {
   ForgetWindow(this);
+  destroying_ = true;
   // Controls first: a control may still use its widget while it is destroyed.
   controls_.clear();
   if (widget_) {
@@ -286,6 +287,7 @@ void Window::ThrowLookupError(const QString& name, int index, bool wrongKind) co
 }
 
 void Window::UpdateControlsShown() {
+  if (destroying_) return;
   for (const auto& control : controls_) control->UpdateShown();
 }
 

@@ -245,6 +245,7 @@ class Window : public QObject, public MenuHost {
   bool designVisible_ = true;
   bool constructed_ = false;
   bool closed_ = false;
+  bool destroying_ = false;
   bool dragEntered_ = false;
   QEventLoop* modalLoop_ = nullptr;
 };

@@ -24,6 +24,7 @@ void Window::Show() {
   if (closed_ || !widget_) return;
   widget_->show();
   widget_->raise();
+  widget_->activateWindow();
 }
 
 void Window::Hide() {

@@ -40,9 +40,15 @@ class DropWindow : public gui::Window {
   }
 };
 
+// Held until the program ends, as the program holds its file types: their destructors
+// run among the program's last.
+gui::FileTypeRef anything;
+gui::FileTypeRef movies;
+
 class FileDrops : public testing::Test {
  protected:
   static void SetUpTestSuite() {
+    if (anything) return;
     anything = gui::NewFileType();
     anything->Name = "anything";
     anything->Extensions = "*";
@@ -52,11 +58,6 @@ class FileDrops : public testing::Test {
     movies->Extensions = "mov,qt,mpg,mpeg,mp4";
     movies->ToText();
   }
-  static void TearDownTestSuite() {
-    anything.reset();
-    movies.reset();
-  }
-
   DropWindow* Open(const QString& type) {
     auto* window = new DropWindow;
     window->acceptedType = type;
@@ -95,8 +96,6 @@ class FileDrops : public testing::Test {
     QCoreApplication::sendEvent(w->ContentWidget(), &event);
   }
 
-  static inline gui::FileTypeRef anything;
-  static inline gui::FileTypeRef movies;
   std::vector<DropWindow*> windows;
 };
 
