@@ -1,0 +1,355 @@
+#include "tests/mainwindow/mw_support.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPixmap>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+
+#include "app/imagetypes.h"
+#include "app/menubar1.h"
+#include "app/movietypes.h"
+#include "app/startup.h"
+#include "platform/gui/application.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/window.h"
+#include "platform/movie/movie_player.h"
+#include "tests/support/movie_encoder.h"
+
+namespace mwtest {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool started = false;
+
+// Releases what start-up made, in the order the program's end releases it, while the
+// framework still stands.
+class ProgramRelease : public testing::Environment {
+ public:
+  void TearDown() override {
+    if (!started) return;
+    gui::ReleaseWindows();
+    MenuBar1::_implicitInstance.reset();
+    MovieTypes::pQuicktimeFile.reset();
+    MovieTypes::pAnyFile.reset();
+    ImageTypes::pPng.reset();
+  }
+};
+
+[[maybe_unused]] testing::Environment* const kProgramRelease =
+    testing::AddGlobalTestEnvironment(new ProgramRelease);
+
+}  // namespace
+
+void StartProgram() {
+  if (started) return;
+  started = true;
+  _InitFileTypes();
+  _NewAppInstance();
+  _ApplicationAddMenuHandlers();
+}
+
+class wndSkybox* FreshWindow() {
+  StartProgram();
+  gui::ReleaseWindows();
+  class wndSkybox* window = wndSkybox();
+  guitest::WaitExposed(window->Widget());
+  return window;
+}
+
+// ---- Movies ----
+
+namespace {
+
+// The scratch folder lives as long as the test program.
+struct Scratch {
+  fs::path path;
+  Scratch() {
+    std::string pattern = (fs::temp_directory_path() / "zen-mainwindow-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
+    path = pattern;
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
+// Paints frames of width x height from a colour per frame and pixel.
+testenc::FramePainter Painter(int width, int height,
+                              const std::function<QRgb(int, int, int)>& pixel) {
+  return [=](int index, const testenc::RGBAFrame& frame) {
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const QRgb c = pixel(index, x, y);
+        frame.Set(x, y, static_cast<uint8_t>(qRed(c)), static_cast<uint8_t>(qGreen(c)),
+                  static_cast<uint8_t>(qBlue(c)));
+      }
+    }
+  };
+}
+
+fs::path Cached(const std::string& name, const std::function<void(const fs::path&)>& make) {
+  const fs::path path = ScratchRoot() / "movies" / name;
+  if (!fs::exists(path)) {
+    fs::create_directories(path.parent_path());
+    make(path);
+  }
+  return path;
+}
+
+}  // namespace
+
+const fs::path& ScratchRoot() {
+  static Scratch scratch;
+  return scratch.path;
+}
+
+fs::path NewFolder(const std::string& name) {
+  static int counter = 0;
+  const fs::path path = ScratchRoot() / (std::to_string(++counter) + "-" + name);
+  fs::create_directories(path);
+  return path;
+}
+
+QRgb SlotPixel(int slot, int x, int y) { return qRgb(x * 4, y * 5, 30 + slot * 40); }
+QRgb OtherSlotPixel(int slot, int x, int y) { return qRgb(30 + slot * 40, y * 5, x * 4); }
+
+fs::path SlotMovie() {
+  return Cached("slots.mkv", [](const fs::path& path) {
+    testenc::VideoSettings video;
+    video.width = kSlotWidth;
+    video.height = kSlotHeight;
+    video.frames = 6;
+    video.fpsNum = 6;
+    testenc::WriteMovie(path, video, Painter(kSlotWidth, kSlotHeight, SlotPixel));
+  });
+}
+
+fs::path OtherSlotMovie() {
+  return Cached("other-slots.mkv", [](const fs::path& path) {
+    testenc::VideoSettings video;
+    video.width = kSlotWidth;
+    video.height = kSlotHeight;
+    video.frames = 6;
+    video.fpsNum = 6;
+    testenc::WriteMovie(path, video, Painter(kSlotWidth, kSlotHeight, OtherSlotPixel));
+  });
+}
+
+QRgb SolidColor(int slot) {
+  static constexpr QRgb kColors[6] = {qRgb(220, 40, 40),  qRgb(40, 200, 60),
+                                      qRgb(50, 60, 210),  qRgb(230, 220, 40),
+                                      qRgb(200, 50, 190), qRgb(40, 200, 210)};
+  return kColors[slot];
+}
+
+fs::path SolidMovie() {
+  return Cached("solid.mkv", [](const fs::path& path) {
+    testenc::VideoSettings video;
+    video.width = 96;
+    video.height = 72;
+    video.frames = 6;
+    video.fpsNum = 6;
+    testenc::WriteMovie(path, video,
+                        Painter(96, 72, [](int slot, int, int) { return SolidColor(slot); }));
+  });
+}
+
+QRgb FrameColor(int frame) { return qRgb(frame & 0xFF, (frame >> 8) * 40 + 10, 200); }
+
+int FrameOf(QRgb color) {
+  const int high = (qGreen(color) - 10) / 40;
+  if (qBlue(color) != 200 || high * 40 + 10 != qGreen(color)) return -1;
+  return high * 256 + qRed(color);
+}
+
+fs::path LongMovie() {
+  return Cached("long.mkv", [](const fs::path& path) {
+    testenc::VideoSettings video;
+    video.width = 32;
+    video.height = 24;
+    video.frames = kLongFrames;
+    video.fpsNum = kLongFps;
+    testenc::WriteMovie(path, video, Painter(32, 24, [](int n, int, int) { return FrameColor(n); }));
+  });
+}
+
+fs::path ShortMovie() {
+  return Cached("short.mkv", [](const fs::path& path) {
+    testenc::VideoSettings video;
+    video.width = 32;
+    video.height = 24;
+    video.frames = 5;
+    video.fpsNum = 20;
+    testenc::WriteMovie(path, video, Painter(32, 24, [](int n, int, int) { return FrameColor(n); }));
+  });
+}
+
+QRgb CoarseColor(int frame) {
+  return qRgb((frame % 8) * 32 + 16, ((frame / 8) % 8) * 32 + 16, ((frame / 64) % 8) * 32 + 16);
+}
+
+fs::path H264Movie() {
+  return Cached("h264.mp4", [](const fs::path& path) {
+    testenc::VideoSettings video;
+    video.width = 96;
+    video.height = 64;
+    video.frames = kLongFrames;
+    video.fpsNum = kLongFps;
+    video.codec = testenc::VideoCodec::H264;
+    video.keyframeInterval = 250;
+    video.bFrames = 2;
+    testenc::WriteMovie(path, video, Painter(96, 64, [](int n, int, int) { return CoarseColor(n); }));
+  });
+}
+
+fs::path AudioOnlyFile() {
+  return Cached("sound.wav", [](const fs::path& path) {
+    testenc::AudioSettings audio;
+    audio.seconds = 1.0;
+    testenc::WriteAudio(path, audio);
+  });
+}
+
+fs::path TextFile() {
+  return Cached("notes.mov", [](const fs::path& path) {
+    testenc::WriteText(path, "These are notes, not a movie.\n");
+  });
+}
+
+fs::path GarbageMovieFile() {
+  return Cached("noise.mp4", [](const fs::path& path) { testenc::WriteGarbage(path, 20000, 7); });
+}
+
+fs::path UndecodableMovie() {
+  return Cached("undecodable.mkv", [](const fs::path& path) {
+    testenc::VideoSettings video;
+    video.width = 64;
+    video.height = 48;
+    video.frames = 6;
+    video.fpsNum = 6;
+    video.codec = testenc::VideoCodec::PNG;
+    testenc::WriteMovie(path, video, Painter(64, 48, SlotPixel));
+    testenc::Scramble(path, 0.05, 1.0, 3);
+  });
+}
+
+fs::path CopyAs(const fs::path& movie, const std::string& name) {
+  const fs::path target = NewFolder("copy") / name;
+  fs::copy_file(movie, target);
+  return target;
+}
+
+gui::FolderItemRef Item(const fs::path& path) { return std::make_shared<gui::FolderItem>(path); }
+
+// ---- Dialogs ----
+
+void Responder::MsgBox(const QString& text) {
+  if (onMessage) onMessage(text);
+  guitest::RecordingResponder::MsgBox(text);
+}
+
+ResponderScope::ResponderScope() {
+  auto responder = std::make_unique<Responder>();
+  responder_ = responder.get();
+  previous_ = gui::SetResponder(std::move(responder));
+}
+
+ResponderScope::~ResponderScope() { gui::SetResponder(std::move(previous_)); }
+
+std::string Joined(const std::vector<QString>& messages) {
+  std::string text;
+  for (const QString& m : messages) text += m.toStdString() + "\n";
+  return text;
+}
+
+// ---- The progress sheet ----
+
+namespace {
+constexpr const char* kSheetClass = "dlgProgress.dlgProgress";
+constexpr const char* kMainClass = "wndSkybox.wndSkybox";
+}  // namespace
+
+bool NoSheetOpen() { return gui::FindOpenWindow(kSheetClass) == nullptr; }
+
+SheetWatcher::SheetWatcher() { qApp->installEventFilter(this); }
+SheetWatcher::~SheetWatcher() { qApp->removeEventFilter(this); }
+
+std::vector<std::pair<int, int>> SheetWatcher::BarStates() const {
+  std::vector<std::pair<int, int>> states;
+  for (const Event& e : events) {
+    if (e.kind != Event::BarPainted) continue;
+    const std::pair<int, int> state(e.value, e.maximum);
+    if (states.empty() || states.back() != state) states.push_back(state);
+  }
+  return states;
+}
+
+bool SheetWatcher::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::Paint && type != QEvent::Hide && type != QEvent::Show) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr) return false;
+
+  auto* main = static_cast<class wndSkybox*>(gui::FindOpenWindow(kMainClass));
+  Event e{};
+  if (main != nullptr) {
+    e.playerPosition = main->Control<movie::MoviePlayer>("movPlayer").Position();
+    e.crossReady = main->CrossPreview != nullptr && main->CrossPreview != crossBefore;
+  }
+  const bool isSheet = widget->isWindow() && widget->windowTitle() == "Progress";
+  if (type == QEvent::Show) {
+    if (isSheet) ++sheetsShown;
+    return false;
+  }
+  if (type == QEvent::Hide) {
+    if (isSheet) {
+      e.kind = Event::SheetHidden;
+      events.push_back(e);
+    }
+    return false;
+  }
+  if (main != nullptr && watched == main->ContentWidget()) {
+    e.kind = Event::MainPainted;
+    events.push_back(e);
+    return false;
+  }
+  gui::Window* sheet = gui::FindOpenWindow(kSheetClass);
+  if (sheet == nullptr) return false;
+  auto& bar = sheet->Control<gui::ProgressBar>("progbar");
+  if (watched != bar.Widget()) return false;
+  e.kind = Event::BarPainted;
+  e.value = bar.Value();
+  e.maximum = bar.Maximum();
+  e.caption = sheet->Control<gui::StaticText>("txtProgress").Text();
+  events.push_back(e);
+  return false;
+}
+
+// ---- Pixels ----
+
+QImage Straight(const gui::Picture& picture) {
+  return picture.Image().convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage Grab(gui::Control& control) {
+  return control.Widget()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+int ColorDistance(QRgb a, QRgb b) {
+  return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                   std::abs(qBlue(a) - qBlue(b))});
+}
+
+QString Hex(QRgb color) {
+  return QStringLiteral("#%1").arg(color & 0xFFFFFFFFu, 8, 16, QLatin1Char('0'));
+}
+
+}  // namespace mwtest

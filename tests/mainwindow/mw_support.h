@@ -1,0 +1,160 @@
+#pragma once
+// What the main window's tests share: the program's start-up steps, a fresh main window
+// for each test, movies made once per test program, a responder that answers and
+// records every dialog, a watcher of the progress sheet, and pixel helpers.
+
+#include <QImage>
+#include <QObject>
+#include <QRgb>
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mainwindow/wndskybox.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/folderitem.h"
+#include "platform/gui/picture.h"
+#include "tests/support/gui_test_support.h"
+
+namespace mwtest {
+
+// Runs, once, the start-up steps that come before the main window: the file types, the
+// application object with the shared menu bar, and its About handler.
+void StartProgram();
+
+// Closes every open window, then builds the main window anew through its accessor (the
+// start-up steps first, once) and waits until it is on the screen.
+class wndSkybox* FreshWindow();
+
+using guitest::Pump;
+using guitest::PumpUntil;
+
+// ---- Movies, written once per test program into a scratch folder ----
+
+// The scratch folder of this test program, removed when it ends.
+const std::filesystem::path& ScratchRoot();
+// A new empty folder inside the scratch folder.
+std::filesystem::path NewFolder(const std::string& name);
+
+// Six slots of one frame each, 6 frames per second (D = 1 s), lossless. Every frame is
+// coordinate-coded: pixel (x, y) of slot s is SlotPixel(s, x, y), so a face shows which
+// slot it came from (blue) and which way round it is (red, green).
+constexpr int kSlotWidth = 64;
+constexpr int kSlotHeight = 48;
+QRgb SlotPixel(int slot, int x, int y);
+std::filesystem::path SlotMovie();
+// The same six slots in another file, with every colour's blue and red swapped, so that
+// faces built from it differ everywhere from those of SlotMovie.
+QRgb OtherSlotPixel(int slot, int x, int y);
+std::filesystem::path OtherSlotMovie();
+// A 4:3 movie of six solid colours, 96 x 72, lossless: SolidColor(slot).
+QRgb SolidColor(int slot);
+std::filesystem::path SolidMovie();
+
+// 60 seconds at 25 frames per second, 32 x 24, lossless; frame n is all FrameColor(n).
+constexpr int kLongFps = 25;
+constexpr int kLongFrames = 60 * kLongFps;
+QRgb FrameColor(int frame);
+std::filesystem::path LongMovie();
+// The frame number that FrameColor gave `color`; -1 for none.
+int FrameOf(QRgb color);
+
+// 5 frames at 20 frames per second (D = 0.25 s), lossless, frame n all FrameColor(n).
+std::filesystem::path ShortMovie();
+
+// 60 seconds of H.264 at 25 frames per second, 96 x 64, a keyframe every 250 frames and
+// two B-frames between references; frame n is all CoarseColor(n), which survives lossy
+// coding within a few levels.
+QRgb CoarseColor(int frame);
+std::filesystem::path H264Movie();
+
+// A sound track alone: a movie, but not an editable one.
+std::filesystem::path AudioOnlyFile();
+// A text file and random bytes with a movie's extension: no movie at all.
+std::filesystem::path TextFile();
+std::filesystem::path GarbageMovieFile();
+// A movie whose container opens but whose video frames cannot be decoded at all.
+std::filesystem::path UndecodableMovie();
+
+// A copy of `movie` named `name` in a new folder.
+std::filesystem::path CopyAs(const std::filesystem::path& movie, const std::string& name);
+
+gui::FolderItemRef Item(const std::filesystem::path& path);
+
+// ---- Dialogs ----
+
+// The recording responder of the GUI tests, which also runs `onMessage` inside each
+// message box, before it records it (to look at the windows at that moment).
+class Responder : public guitest::RecordingResponder {
+ public:
+  std::function<void(const QString&)> onMessage;
+  void MsgBox(const QString& text) override;
+};
+
+// Installs a new Responder for the life of this object.
+class ResponderScope {
+ public:
+  ResponderScope();
+  ~ResponderScope();
+  ResponderScope(const ResponderScope&) = delete;
+  ResponderScope& operator=(const ResponderScope&) = delete;
+  Responder& operator*() { return *responder_; }
+  Responder* operator->() { return responder_; }
+
+ private:
+  Responder* responder_;
+  std::unique_ptr<gui::DialogResponder> previous_;
+};
+
+// The messages, one a line, for failure output.
+std::string Joined(const std::vector<QString>& messages);
+
+// ---- The progress sheet ----
+
+// Watches every paint of the open progress sheet's bar, every time a sheet is hidden and
+// every paint of the main window's content, in the order they happen.
+class SheetWatcher : public QObject {
+ public:
+  struct Event {
+    enum Kind { BarPainted, SheetHidden, MainPainted } kind;
+    int value = 0;
+    int maximum = 0;
+    QString caption;
+    double playerPosition = 0.0;  // where movPlayer stood at that moment
+    bool crossReady = false;      // CrossPreview differed from `crossBefore`
+  };
+
+  SheetWatcher();
+  ~SheetWatcher() override;
+
+  // The cross picture to compare against in crossReady.
+  gui::PictureRef crossBefore;
+  std::vector<Event> events;
+
+  // The bar's (value, maximum) at each paint, consecutive repeats removed.
+  std::vector<std::pair<int, int>> BarStates() const;
+  // How many sheets were shown (by the Show events of "Progress" windows).
+  int sheetsShown = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// True when no progress sheet is the open instance of its class.
+bool NoSheetOpen();
+
+// ---- Pixels ----
+
+// The picture's pixels as straight ARGB.
+QImage Straight(const gui::Picture& picture);
+// What the control's widget shows, painted afresh.
+QImage Grab(gui::Control& control);
+// Largest difference of the red, green and blue channels.
+int ColorDistance(QRgb a, QRgb b);
+QString Hex(QRgb color);
+
+}  // namespace mwtest
