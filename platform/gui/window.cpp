@@ -14,7 +14,6 @@ namespace gui {
 
 namespace {
 // Frame design values the toolkit tells apart.
-constexpr int kFrameDocument = 0;
 constexpr int kFrameSheet = 8;
 // The window definition of a plain window without frame or title bar.
 constexpr int kProcIdNoFrame = 1104;
@@ -125,8 +124,11 @@ void Window::ApplyDesignValues(const DesignValues& values) {
 
 void Window::ApplyFlags() {
   if (!widget_) return;
-  Qt::WindowFlags flags = frame_ == kFrameSheet ? (Qt::Sheet | Qt::Dialog) : Qt::Window;
-  if (procId_ == kProcIdNoFrame) {
+  Qt::WindowFlags flags = IsSheet() ? (Qt::Sheet | Qt::Dialog) : Qt::Window;
+  if (IsSheet()) {
+    // Like the platform's sheets: a title, no buttons; only the program closes it.
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  } else if (procId_ == kProcIdNoFrame) {
     flags |= Qt::FramelessWindowHint;
   } else {
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
@@ -160,6 +162,8 @@ void Window::ApplySizeLimits() {
   }
   content_->updateGeometry();
 }
+
+bool Window::IsSheet() const { return frame_ == kFrameSheet; }
 
 QString Window::Title() const { return widget_ ? widget_->windowTitle() : QString(); }
 

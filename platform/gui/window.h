@@ -94,7 +94,8 @@ class Window : public QObject, public MenuHost {
   static constexpr int kDragActionLink = 3;
 
   // Window design values, in order: Width, Height, MinWidth, MinHeight, MaxWidth,
-  // MaxHeight, Left, Top, Title, Visible, Frame (0 document window, 8 sheet),
+  // MaxHeight, Left, Top, Title, Visible, Frame (0 document window, 8 sheet: no buttons,
+  // and the user cannot close it, only Close does),
   // MacProcID (1104: no frame, no title bar), Resizeable, CloseButton, MinimizeButton,
   // MaximizeButton, HasBackColor, BackColor; others (Placement, Composite, FullScreen,
   // LiveResize, MenuBarVisible, BalloonHelp, ...) are kept.
@@ -129,6 +130,7 @@ class Window : public QObject, public MenuHost {
   // destroys it once control returns to the event loop. A second call does nothing.
   void Close();
   bool IsClosed() const { return closed_; }
+  bool IsSheet() const;
   // Shows the window application-modal; returns once it has closed (or the application
   // quits).
   void ShowModal();

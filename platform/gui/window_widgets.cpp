@@ -32,7 +32,9 @@ int DragAction(Qt::DropAction action) {
 }  // namespace
 
 void WindowWidget::closeEvent(QCloseEvent* event) {
-  // The window manager's close button: the window closes, whatever it is doing.
+  // The window manager's close request: the window closes, whatever it is doing; a
+  // sheet waits for the program to close it.
+  if (owner_ != nullptr && owner_->IsSheet()) return event->ignore();
   if (owner_ != nullptr) owner_->Close();
   event->accept();
 }

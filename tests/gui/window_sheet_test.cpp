@@ -82,6 +82,13 @@ TEST(Sheet, IsHiddenUntilShownWithinItsParentThenWindowModalAndOnScreen) {
   guitest::Pump(20);
   EXPECT_EQ(parent->clicks, 0);
 
+  // Only the program closes a sheet: it has no close button and ignores the window
+  // manager's close request.
+  EXPECT_FALSE(sheet->Widget()->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  sheet->Widget()->close();
+  EXPECT_TRUE(sheet->Widget()->isVisible());
+  EXPECT_EQ(gui::FindOpenWindow(ProgressSheet::kClassName), sheet);
+
   QPointer<QWidget> sheetWidget = sheet->Widget();
   sheet->Close();
   EXPECT_EQ(gui::FindOpenWindow(ProgressSheet::kClassName), nullptr);
