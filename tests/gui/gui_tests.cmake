@@ -1,4 +1,5 @@
-# test_gui_windows: windows, controls, sheets and drops on the real X server.
+# test_gui_windows: windows, controls, sheets, drops and system services on the real X
+#   server.
 # test_gui_loop: the event loop, quitting, unhandled exceptions and files handed to the
 #   application, each in a run of the probe program.
 # test_gui_serial: a real key held down, the screen and the compositor selection; runs
@@ -8,6 +9,7 @@ zen_add_test(test_gui_windows
           ${CMAKE_CURRENT_LIST_DIR}/window_controls_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/window_sheet_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/window_drop_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/system_test.cpp
   LIBS zen_gui_test_support)
 
 add_executable(gui_probe ${CMAKE_CURRENT_LIST_DIR}/gui_probe.cpp)
