@@ -1,5 +1,6 @@
 // Showing, closing and drawing on a window.
 
+#include <QApplication>
 #include <QBitmap>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,7 +25,6 @@ void Window::Show() {
   if (closed_ || !widget_) return;
   widget_->show();
   widget_->raise();
-  widget_->activateWindow();
 }
 
 void Window::Hide() {
@@ -36,7 +36,14 @@ void Window::Close() {
   closed_ = true;
   RunHandler([this] { Event_Close(); });
   UnregisterOpenWindow(this);
-  if (widget_) widget_->hide();
+  if (widget_) {
+    const bool wasActive = widget_->isActiveWindow();
+    widget_->hide();
+    // A sheet hands the keyboard back to its parent (as window managers do; without one
+    // no window would be active).
+    QWidget* parent = widget_->parentWidget();
+    if (wasActive && parent != nullptr && parent->isVisible()) parent->activateWindow();
+  }
   if (modalLoop_ != nullptr) modalLoop_->quit();
   deleteLater();
 }
@@ -47,11 +54,14 @@ void Window::ShowModal() {
   if (widget_->isVisible()) widget_->hide();
   widget_->setWindowModality(Qt::ApplicationModal);
   Show();
+  QPointer<QWidget> previous = QApplication::activeWindow();
   QEventLoop loop;
   modalLoop_ = &loop;
   QPointer<Window> self(this);
   loop.exec();
   if (self) self->modalLoop_ = nullptr;
+  // The keyboard goes back where it was.
+  if (previous && previous->isVisible()) previous->activateWindow();
 }
 
 void Window::ShowWithin(Window& parent, int /*facing*/) {

@@ -51,6 +51,9 @@ TEST(Sheet, IsHiddenUntilShownWithinItsParentThenWindowModalAndOnScreen) {
   parent->Construct();
   ASSERT_TRUE(guitest::WaitExposed(parent->Widget()));
 
+  parent->Widget()->activateWindow();
+  ASSERT_TRUE(guitest::PumpUntil([&] { return QApplication::activeWindow() == parent->Widget(); }));
+
   auto* sheet = gui::OpenInstance<ProgressSheet>(ProgressSheet::kClassName);
   EXPECT_FALSE(sheet->Visible());
   sheet->ShowWithin(*parent, -1);
@@ -93,6 +96,8 @@ TEST(Sheet, IsHiddenUntilShownWithinItsParentThenWindowModalAndOnScreen) {
   sheet->Close();
   EXPECT_EQ(gui::FindOpenWindow(ProgressSheet::kClassName), nullptr);
   EXPECT_TRUE(guitest::PumpUntil([&] { return sheetWidget.isNull(); }));
+  // The keyboard is the parent's again, with or without a window manager.
+  EXPECT_TRUE(guitest::PumpUntil([&] { return QApplication::activeWindow() == parent->Widget(); }));
   QTest::mouseClick(parentHandle, Qt::LeftButton, Qt::NoModifier, onButton);
   guitest::Pump(20);
   EXPECT_EQ(parent->clicks, 1);
