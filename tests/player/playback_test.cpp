@@ -85,9 +85,13 @@ TEST_F(PlayerPlayback, PlaysOnceToTheEndAndStopsThere) {
   EXPECT_EQ(player().Bar().PlayButton()->toolTip(), "Pause");
   // While it plays, the picture is the frame of the moment, in its own colours.
   ASSERT_TRUE(WaitFor([&] { return player().Position() > 0.4; }, 10));
+  const double before = player().Position();
   const int playingFrame = ShownFrame(player());
-  const double playingAt = player().Position();
-  EXPECT_NEAR(playingFrame, playingAt * 12, 1.5) << "at " << playingAt;
+  const double after = player().Position();
+  // The frame of a time between the two readings; a busy machine may show the one
+  // before a little late.
+  EXPECT_GE(playingFrame, static_cast<int>(before * 12) - 2) << "at " << before;
+  EXPECT_LE(playingFrame, static_cast<int>(after * 12)) << "at " << after;
   ASSERT_TRUE(WaitFor([&] { return !Playing(); }, 10));
   // In time with the movie: never faster than its second.
   EXPECT_GE(took.elapsed(), 950);
