@@ -1,0 +1,150 @@
+// The real program, started as a user would start it on a movie, under the test's X server:
+// the files of the command line reach the main window (the last movie stays, a non-movie
+// changes nothing), the faces appear on the "Faces" tab, and Ctrl+Q ends it with status 0.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QThread>
+#include <array>
+#include <filesystem>
+
+#include "tests/support/movie_encoder.h"
+
+#ifndef ZENITHOR_EXECUTABLE
+#error "ZENITHOR_EXECUTABLE must name the program under test"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWaitMs = 30000;
+
+QRgb SlotColor(int movie, int slot) {
+  return qRgb(40 * slot + 20, movie == 0 ? 60 : 200, 255 - 30 * slot);
+}
+
+fs::path WriteSlotMovie(const fs::path& path, int movie) {
+  testenc::VideoSettings video;
+  video.width = 64;
+  video.height = 48;
+  testenc::WriteMovie(path, video, [movie](int slot, const testenc::RGBAFrame& f) {
+    const QRgb c = SlotColor(movie, slot);
+    f.Fill(0, 0, f.width, f.height, qRed(c), qGreen(c), qBlue(c));
+  });
+  return path;
+}
+
+QString Command(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(10000);
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QString FindWindow() {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < kWaitMs) {
+    const QString id = Command("xdotool", {"search", "--onlyvisible", "--name", "^Zenithor$"}).section('\n', 0, 0);
+    if (!id.isEmpty()) return id;
+    QThread::msleep(100);
+  }
+  return {};
+}
+
+QImage Shot(const QString& window) {
+  QProcess p;
+  p.start("import", {"-window", window, "png:-"});
+  p.waitForFinished(10000);
+  return QImage::fromData(p.readAllStandardOutput(), "PNG");
+}
+
+struct Found {
+  int count = 0;
+  double x = 0, y = 0;  // centroid
+};
+
+Found Find(const QImage& shot, QRgb color) {
+  Found f;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      if ((shot.pixel(x, y) & 0xFFFFFF) == (color & 0xFFFFFF)) {
+        ++f.count;
+        f.x += x;
+        f.y += y;
+      }
+    }
+  }
+  if (f.count > 0) f.x /= f.count, f.y /= f.count;
+  return f;
+}
+
+// Takes shots until `done` holds for one; returns the last.
+QImage ShotUntil(const QString& window, const std::function<bool(const QImage&)>& done) {
+  QElapsedTimer clock;
+  clock.start();
+  QImage shot;
+  while (clock.elapsed() < kWaitMs) {
+    shot = Shot(window);
+    if (!shot.isNull() && done(shot)) break;
+    QThread::msleep(200);
+  }
+  return shot;
+}
+
+TEST(EndToEnd, StartedOnMoviesItBuildsTheFacesOfTheLastAndQuitsWithZero) {
+  ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs the X server of xvfb-run";
+  const fs::path dir = fs::temp_directory_path() / ("zenithor-e2e-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path first = WriteSlotMovie(dir / "first clip.mkv", 0);
+  const fs::path second = WriteSlotMovie(dir / "sécond.mkv", 1);
+  const fs::path text = dir / "notes.mov";
+  testenc::WriteText(text, "not a movie");
+
+  QProcess program;
+  program.setProcessChannelMode(QProcess::ForwardedChannels);
+  program.start(ZENITHOR_EXECUTABLE, {QString::fromStdString(first.string()),
+                                      QString::fromStdString(second.string()),
+                                      QString::fromStdString(text.string())});
+  ASSERT_TRUE(program.waitForStarted());
+  const QString window = FindWindow();
+  ASSERT_FALSE(window.isEmpty());
+
+  // After a complete run the player stands at slot 5 of the movie that stayed.
+  QImage shot = ShotUntil(window, [](const QImage& s) { return Find(s, SlotColor(1, 5)).count > 1000; });
+  EXPECT_GT(Find(shot, SlotColor(1, 5)).count, 1000);
+  EXPECT_EQ(Find(shot, SlotColor(0, 5)).count, 0);
+
+  // The "Faces" tab: six previews in two rows, minus faces above, X Y Z from the left.
+  Command("xdotool", {"mousemove", "--window", window, "172", "48", "click", "1"});
+  shot = ShotUntil(window, [](const QImage& s) { return Find(s, SlotColor(1, 0)).count > 10000; });
+  std::array<Found, 6> faces;
+  for (int face = 0; face < 6; ++face) {
+    faces[face] = Find(shot, SlotColor(1, face));
+    EXPECT_GT(faces[face].count, 120 * 120) << "face " << face;
+  }
+  const int upper[] = {1, 5, 2};  // -X -Y -Z
+  const int lower[] = {3, 4, 0};  // +X +Y +Z
+  for (int column = 0; column < 3; ++column) {
+    EXPECT_LT(faces[upper[column]].y, faces[lower[column]].y);
+    EXPECT_NEAR(faces[upper[column]].x, faces[lower[column]].x, 2);
+    if (column > 0) {
+      EXPECT_LT(faces[upper[column - 1]].x, faces[upper[column]].x);
+    }
+  }
+
+  Command("xdotool", {"windowfocus", "--sync", window});
+  Command("xdotool", {"key", "--clearmodifiers", "ctrl+q"});
+  ASSERT_TRUE(program.waitForFinished(kWaitMs));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+  fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// Start-up in the test's own process: the order of the steps, the shared menu bar, files
+// handed to the application, the About item's enabling, Ctrl+O on every tab, and closing.
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <filesystem>
+
+#include "app/app.h"
+#include "app/menubar1.h"
+#include "app/startup.h"
+#include "mainwindow/wndskybox.h"
+#include "platform/gui/application.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/filetype.h"
+#include "platform/gui/window.h"
+#include "tests/support/gui_test_support.h"
+#include "tests/support/movie_encoder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Scratch() {
+  static const fs::path root = [] {
+    fs::path dir = fs::temp_directory_path() / ("zenithor-app-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    return dir;
+  }();
+  return root;
+}
+
+// A lossless movie of six solid slots, all of one colour family picked by `seed`.
+fs::path SolidMovie(const std::string& name, int seed) {
+  const fs::path path = Scratch() / name;
+  if (!fs::exists(path)) {
+    testenc::VideoSettings video;
+    video.width = 32;
+    video.height = 24;
+    testenc::WriteMovie(path, video, [seed](int index, const testenc::RGBAFrame& f) {
+      f.Fill(0, 0, f.width, f.height, static_cast<uint8_t>(seed * 100), static_cast<uint8_t>(index * 40),
+             200);
+    });
+  }
+  return path;
+}
+
+gui::FolderItemRef Item(const fs::path& path) { return std::make_shared<gui::FolderItem>(path); }
+
+class StartupTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // The steps of _Main before the event loop, in its order.
+    _InitFileTypes();
+    _NewAppInstance();
+    _ApplicationAddMenuHandlers();
+    _MakeDefaultView();
+  }
+};
+
+TEST_F(StartupTest, TypesBarAndWindowStandAsStartUpLeavesThem) {
+  for (const char* name : {"quicktime", "anything", "image/png"}) {
+    EXPECT_TRUE(gui::FindFileType(name)) << name;
+  }
+  ASSERT_TRUE(App());
+  EXPECT_EQ(App()->MenuBar(), MenuBar1());
+  EXPECT_EQ(wndSkybox()->MenuBar(), MenuBar1());
+  EXPECT_TRUE(wndSkybox()->Visible());
+  EXPECT_EQ(wndSkybox(), wndSkybox());
+  EXPECT_EQ(gui::OpenWindows().size(), 1u);
+}
+
+TEST_F(StartupTest, FilesHandedToTheApplicationReachTheOneMainWindow) {
+  class wndSkybox* window = wndSkybox();
+  const fs::path first = SolidMovie("first.mkv", 1);
+  const fs::path second = SolidMovie("second.mkv", 2);
+  const fs::path text = Scratch() / "notes.mov";
+  testenc::WriteText(text, "not a movie");
+
+  App()->Event_OpenDocument(Item(first));
+  App()->Event_OpenDocument(Item(second));
+  ASSERT_TRUE(window->inputFile);
+  EXPECT_EQ(window->inputFile->Name(), "second.mkv");
+  ASSERT_TRUE(window->CrossPreview);
+  const gui::PictureRef faces = window->CrossPreview;
+
+  // Not a movie: nothing changes, no message, no second window.
+  guitest::ScopedResponder responder;
+  App()->Event_OpenDocument(Item(text));
+  EXPECT_EQ(window->inputFile->Name(), "second.mkv");
+  EXPECT_EQ(window->CrossPreview, faces);
+  EXPECT_TRUE(responder->messages.empty());
+  EXPECT_EQ(wndSkybox(), window);
+  EXPECT_EQ(gui::OpenWindows().size(), 1u);
+}
+
+TEST_F(StartupTest, ApplicationEnablesAboutOnEveryPass) {
+  for (int pass = 0; pass < 2; ++pass) {
+    AppAbout()->Enabled = false;
+    App()->RunEnableMenuItems();
+    EXPECT_TRUE(AppAbout()->Enabled);
+  }
+  EXPECT_EQ(AppAbout(), wndSkybox()->AppAbout());
+}
+
+TEST_F(StartupTest, CtrlOOpensTheLoadDialogWhicheverTabIsInFront) {
+  class wndSkybox* window = wndSkybox();
+  ASSERT_TRUE(guitest::WaitExposed(window->Widget()));
+  // Shortcuts of a window's menu bar reach it while it is the active window.
+  window->Widget()->activateWindow();
+  ASSERT_TRUE(guitest::PumpUntil([&] { return window->Widget()->isActiveWindow(); }));
+  auto& tabs = window->Control<gui::TabPanel>("TabPanel1");
+  for (int tab = 0; tab < 3; ++tab) {
+    SCOPED_TRACE(tab);
+    tabs.SetValue(tab);
+    guitest::Pump(20);
+    // The focus in a field on the "Faces" page, or in the base name beside the tabs.
+    QWidget* focus = tab == 2 ? window->Control("skySuffix", 3).Widget()
+                              : window->Control("fldBaseName").Widget();
+    guitest::ScopedResponder responder;
+    guitest::Key(focus, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(responder->requests.size(), 1u);
+    EXPECT_EQ(responder->requests[0].kind, "open");
+    EXPECT_EQ(responder->requests[0].title, "Load Movie");
+    EXPECT_EQ(responder->requests[0].prompt, "Select a movie file...");
+    EXPECT_EQ(responder->requests[0].fileType, "quicktime");
+  }
+  tabs.SetValue(0);
+}
+
+// Closing the main window ends the program with status 0, whatever was done before.
+TEST(StartupDeathTest, ClosingTheMainWindowExitsWithZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        _InitFileTypes();
+        _NewAppInstance();
+        _ApplicationAddMenuHandlers();
+        _MakeDefaultView();
+        wndSkybox()->setMovie(Item(SolidMovie("close.mkv", 3)));
+        QTimer::singleShot(0, [] { wndSkybox()->Widget()->close(); });
+        gui::RunEventLoop();
+        gui::ReleaseWindows();
+        std::exit(gui::EndFramework());
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
