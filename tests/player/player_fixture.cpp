@@ -130,7 +130,9 @@ PulseServer::PulseServer(const std::filesystem::path& folder) {
   setenv("HOME", folder.c_str(), 1);
   setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
   const std::string protocol = "module-native-protocol-unix auth-anonymous=1 socket=" + socket;
-  std::vector<std::string> args = {"pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1",
+  // The server quits by itself once no client has been connected for a while, so one
+  // left behind by a test that crashed does not outlive it for long.
+  std::vector<std::string> args = {"pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=10",
                                    "-L", "module-null-sink", "-L", protocol};
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
