@@ -80,11 +80,12 @@ void wndSkybox::ProcessFrames() {
   for (int i = 0; i < facerules::kFaceCount; ++i) {
     ShowPass(i);
     m->SetPosition(facerules::SampleTime(Control<gui::Slider>("sampleOffset").Value(), i, duration));
+    // The player decodes its frame on its own threads while this pass decodes the same
+    // frame here; its redraw then waits only for what is left.
     auto& player = Control<movie::MoviePlayer>("movPlayer");
     player.SetPosition(m->Position());
-    player.Refresh(true);
-
     const gui::PictureRef frame = m->Picture();
+    player.Refresh(true);
     if (!frame) {
       fail();
       return;
@@ -112,6 +113,9 @@ void wndSkybox::ProcessFrames() {
   }
 
   SkyImage = faces;
+  // The run is complete: the old cross goes before the new one is made, so the two are
+  // never held at once.
+  CrossPreview.reset();
   CrossPreview = gui::NewPicture(w * 4, h * 3, 32);
   gui::Graphics g = CrossPreview->Graphics();
   for (int face = 0; face < facerules::kFaceCount; ++face) {
