@@ -119,11 +119,16 @@ void BM_SixExactFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_SixExactFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-// One frame's conversion alone (scaling, colour, picture), for comparison.
+// One frame's colour conversion alone, for comparison. (Pictures of one frame share
+// their pixels, so the RGBA form is what converts every time.)
 void BM_ConvertOneFrame(benchmark::State& state) {
   auto decoder = movie::VideoDecoder::Open(MoviePath());
   decoder->SeekTo(0.0);
-  for (auto _ : state) benchmark::DoNotOptimize(decoder->FramePicture());
+  std::vector<uint8_t> rgba(static_cast<size_t>(decoder->Width()) * decoder->Height() * 4);
+  for (auto _ : state) {
+    decoder->FrameToRGBA(rgba.data(), decoder->Width() * 4);
+    benchmark::DoNotOptimize(rgba.data());
+  }
 }
 BENCHMARK(BM_ConvertOneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
