@@ -10,7 +10,9 @@ zen_add_test(test_gui_windows
           ${CMAKE_CURRENT_LIST_DIR}/window_sheet_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/window_drop_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/system_test.cpp
-  LIBS zen_gui_test_support)
+  LIBS zen_gui_test_support
+  # Sheets and modal windows take the keyboard of the one X server all tests share.
+  RUN_SERIAL)
 
 add_executable(gui_probe ${CMAKE_CURRENT_LIST_DIR}/gui_probe.cpp)
 target_link_libraries(gui_probe PRIVATE zen_gui)
