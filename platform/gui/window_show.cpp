@@ -76,7 +76,9 @@ void Window::ShowWithin(Window& parent, int /*facing*/) {
   const QPoint parentContent = parent.content_->mapToGlobal(QPoint(0, 0));
   widget_->move(parentContent.x() + (parent.Width() - widget_->width()) / 2, parentContent.y());
   Show();
-  // A repaint reaches the screen only once the window is exposed.
+  // A repaint reaches the screen only once the window is exposed; over a parent that is
+  // not on the screen it never will be.
+  if (!parentWidget->isVisible() || parentWidget->isMinimized()) return;
   QElapsedTimer waited;
   waited.start();
   QPointer<Window> self(this);
