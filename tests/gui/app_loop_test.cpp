@@ -32,12 +32,14 @@ ProbeRun Probe(const QString& scenario, const QStringList& files = {}) {
   return run;
 }
 
-TEST(EventLoop, FilesGivenAsArgumentsArriveOneByOneOnceTheLoopRuns) {
-  // Every argument is a file, also one that looks like an option of Qt's.
+TEST(EventLoop, FilesHandedToTheProgramArriveOneByOneOnceTheLoopRuns) {
+  // Every argument is a file, also one that looks like an option of Qt's; a file the
+  // desktop sends comes after them.
   const ProbeRun run = Probe("documents", {"b.mov", "-style", "/tmp/a file.mov"});
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(run.lines, (QStringList{"loop running", "open b.mov (window)", "open -style (window)",
-                                    "open a file.mov (window)", "loop ended 3", "close"}));
+                                    "open a file.mov (window)", "open sent later.mov (window)",
+                                    "loop ended 3", "close"}));
 }
 
 TEST(EventLoop, QuitEndsTheLoopOnceWithTheFirstCode) {

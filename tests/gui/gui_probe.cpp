@@ -2,6 +2,8 @@
 // reports on stdout what reached it. The scenario comes from GUI_PROBE_SCENARIO; every
 // argument is a file for the application, as in the real program.
 
+#include <QApplication>
+#include <QFileOpenEvent>
 #include <QTimer>
 #include <cstdio>
 #include <stdexcept>
@@ -68,12 +70,16 @@ int main(int argc, char** argv) {
   gui::InitializeFramework(argc, argv);
   gui::SetResponder(std::make_unique<PrintingResponder>());
   auto* app = new ProbeApp;
-  app->expected = argc - 1;
+  app->expected = argc - 1 + (scenario == "documents" ? 1 : 0);
   gui::RegisterApplication(app);
   try {
     if (scenario == "startup-exception") throw std::runtime_error("failed to start");
     Main();
     QTimer::singleShot(0, [] { Say("loop running"); });
+    if (scenario == "documents") {
+      // What the desktop sends for a file opened with the running program.
+      QCoreApplication::postEvent(qApp, new QFileOpenEvent(QStringLiteral("/tmp/sent later.mov")));
+    }
     if (scenario == "quit-twice") {
       QTimer::singleShot(0, [] {
         gui::Quit(4);
