@@ -258,6 +258,9 @@ int CloseWhileLoopRuns(class wndSkybox* window, ResponderScope& responder) {
   QTimer::singleShot(10000, [] { gui::Quit(3); });
   const int status = gui::RunEventLoop();
   const bool closed = gui::FindOpenWindow("wndSkybox.wndSkybox") == nullptr;
+  // The process ends with _Exit, which runs no destructors: the scratch folder goes now.
+  std::error_code ignored;
+  std::filesystem::remove_all(ScratchRoot(), ignored);
   return !closed ? 4 : !responder->messages.empty() ? 5 : status;
 }
 
@@ -269,7 +272,7 @@ TEST_F(Layout, ClosingWithUnsavedFacesQuitsWithZero) {
   EXPECT_EXIT(
       {
         window->setMovie(Item(SlotMovie()));
-        if (!window->CrossPreview) std::_Exit(6);
+        if (!window->CrossPreview) std::_Exit(6);  // the faces were never made
         std::_Exit(CloseWhileLoopRuns(window, responder));
       },
       testing::ExitedWithCode(0), "");
