@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 
+#include "dialogs/dlgprogress.h"
 #include "mainwindow/facerules.h"
 #include "mainwindow/wndskybox.h"
 #include "platform/gui/controls.h"
@@ -270,6 +271,25 @@ TEST_P(Progress, BarCountsThePassesBeforeTheirWork) {
 
 INSTANTIATE_TEST_SUITE_P(Flip, Progress, testing::Bool(),
                          [](const auto& info) { return info.param ? "On" : "Off"; });
+
+TEST_F(Pipeline, TheSheetIsBuiltHiddenFromItsDesign) {
+  gui::Window* sheet = dlgProgress();
+  EXPECT_FALSE(sheet->Visible()) << "only a run shows it";
+  EXPECT_EQ(sheet->Title(), "Progress");
+  EXPECT_EQ(QSize(sheet->Width(), sheet->Height()), QSize(320, 80));
+  auto& bar = sheet->Control<gui::ProgressBar>("progbar");
+  auto& text = sheet->Control<gui::StaticText>("txtProgress");
+  EXPECT_EQ(bar.Maximum(), 100);
+  EXPECT_EQ(bar.Value(), 0);
+  EXPECT_EQ(QRect(bar.Left(), bar.Top(), bar.Width(), bar.Height()), QRect(20, 14, 280, 14));
+  EXPECT_EQ(text.Text(), "Untitled");
+  EXPECT_EQ(QRect(text.Left(), text.Top(), text.Width(), text.Height()), QRect(20, 40, 280, 20));
+  EXPECT_EQ(text.TextAlign(), 1);
+  EXPECT_EQ(text.TextSize(), 11);
+  EXPECT_EQ(dlgProgress(), sheet) << "one open instance";
+  sheet->Close();
+  EXPECT_TRUE(NoSheetOpen());
+}
 
 TEST_F(Pipeline, EveryRunBuildsANewSheet) {
   Load(SlotMovie());
