@@ -1,6 +1,7 @@
 #include "platform/movie/player_clock.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace movie {
 
@@ -36,9 +37,15 @@ void PlaybackClock::ReportAudio(double seconds) {
   std::lock_guard lock(mutex_);
   if (mode_ != Mode::Audio) return;
   const auto now = SteadyClock::now();
-  base_ = seconds;
+  if (audioReported_) {
+    const double current = base_ + SecondsBetween(baseStamp_, now);
+    const double error = seconds - current;
+    base_ = std::abs(error) > kAudioResync ? seconds : current + error * kAudioCorrection;
+  } else {
+    base_ = seconds;
+    audioReported_ = true;
+  }
   baseStamp_ = now;
-  audioReported_ = true;
 }
 
 void PlaybackClock::AudioGone() {

@@ -20,9 +20,17 @@ class PlaybackClock {
   using SteadyClock = std::chrono::steady_clock;
 
   // How far the clock runs on past the last sound report before it waits for the next:
-  // a few reports' worth, so a late report does not stall the picture, while a device
-  // that stops consuming stops the picture too instead of letting it run away.
-  static constexpr double kMaxAudioExtrapolation = 0.06;
+  // enough to ride out a late report (a busy machine, a device that reports in bursts),
+  // while a device that stops consuming stops the picture too instead of letting it run
+  // away from the sound.
+  static constexpr double kMaxAudioExtrapolation = 0.2;
+  // Each report moves the clock this share of the way to the time the sound reports:
+  // the clock follows the sound without taking on the jitter of single reports (which
+  // arrive every few milliseconds, so an error fades within a few dozen of them).
+  static constexpr double kAudioCorrection = 0.1;
+  // A report further than this from the clock is a jump of the sound itself (a stall
+  // that ended, a device that skipped): the clock takes the sound's time at once.
+  static constexpr double kAudioResync = 0.2;
 
   // Stands still at `seconds`. The master is chosen by the next Run.
   void Hold(double seconds);
@@ -33,7 +41,8 @@ class PlaybackClock {
   void Stop();
 
   // The sound output's report: the sound heard now belongs to movie time `seconds`.
-  // Ignored unless the clock runs with the sound as master.
+  // Ignored unless the clock runs with the sound as master. The first report sets the
+  // clock; later ones steer it (see kAudioCorrection).
   void ReportAudio(double seconds);
   // The sound has ended or failed: from now on the clock runs on the wall clock from the
   // time it shows at this moment.

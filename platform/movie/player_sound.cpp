@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <vector>
 
 #include "platform/movie/decoder.h"
@@ -77,6 +78,7 @@ void SoundRun::run() {
   int64_t framesWritten = 0;
   bool trackEnded = false;
   auto endStamp = std::chrono::steady_clock::now();
+  std::optional<std::chrono::steady_clock::time_point> firstWrite;
   double appliedVolume = -1;
 
   QTimer feed;
@@ -118,13 +120,20 @@ void SoundRun::run() {
       if (taken > 0) {
         pendingFrom += static_cast<std::size_t>(taken);
         framesWritten += taken / bytesPerFrame;
+        if (!firstWrite) firstWrite = std::chrono::steady_clock::now();
       }
     }
 
     // What the device reports as processed is what has been heard: it takes off the
-    // device's own latency and never goes back.
+    // device's own latency and never goes back. Until the device has measured that
+    // latency it counts what it took into its buffer as heard, a jump of a whole buffer
+    // at the start; no more can have been heard than has passed since the first write.
     const double written = framesWritten / framesPerSecond;
-    const double heard = std::min(sink.processedUSecs() / 1e6, written);
+    const double sinceFirstWrite =
+        firstWrite ? std::chrono::duration<double>(std::chrono::steady_clock::now() - *firstWrite)
+                         .count()
+                   : 0.0;
+    const double heard = std::min({sink.processedUSecs() / 1e6, written, sinceFirstWrite});
     heard_ = heard;
     clock_.ReportAudio(startSeconds_ + heard);
     if (trackEnded && pendingFrom == buffer.size()) {
