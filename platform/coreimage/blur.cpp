@@ -15,15 +15,16 @@ namespace {
 // The kernel is cut at this many standard deviations (weight lost: 6e-5).
 constexpr double kCutoff = 4.0;
 // Blurs of at least twice this sigma run on a coarse grid whose own sigma is between
-// this and twice this: fine enough for bilinear interpolation to stay far below one
+// this and twice this: fine enough for the grid's errors to stay below a quarter of an
 // 8-bit level, coarse enough that the cost no longer grows with the radius.
 constexpr double kCoarseSigma = 4.0;
 
 std::vector<float> GaussianWeights(double sigma, int reach) {
-  std::vector<double> w(2 * reach + 1, 1.0);
+  const double variance = sigma * sigma;
+  std::vector<double> w(2 * reach + 1);
   double sum = 0;
   for (int k = -reach; k <= reach; ++k) {
-    if (sigma > 0) w[k + reach] = std::exp(-0.5 * (k * k) / (sigma * sigma));
+    w[k + reach] = variance > 0 ? std::exp(-0.5 * (k * k) / variance) : k == 0 ? 1.0 : 0.0;
     sum += w[k + reach];
   }
   std::vector<float> weights(w.size());
@@ -57,11 +58,13 @@ void ConvolveRow(const Vec4* from, const std::vector<float>& weights, Vec4* to, 
 // input gain is 0); a blur gain of 1 alone keeps the blurred values as they are.
 void Combine(const Vec4* blurred, const Vec4* base, float inputGain, float blurGain, Vec4* out,
              int count) {
-  if (!base) {
-    for (int i = 0; i < count; ++i) out[i] = blurGain == 1.0f ? blurred[i] : blurGain * blurred[i];
-    return;
+  if (!base && blurGain == 1.0f) {
+    std::copy(blurred, blurred + count, out);
+  } else if (!base) {
+    for (int i = 0; i < count; ++i) out[i] = blurGain * blurred[i];
+  } else {
+    for (int i = 0; i < count; ++i) out[i] = inputGain * base[i] + blurGain * blurred[i];
   }
-  for (int i = 0; i < count; ++i) out[i] = inputGain * base[i] + blurGain * blurred[i];
 }
 
 // Catmull-Rom weights of the samples at -1, 0, 1 and 2 for a point at t in [0, 1).
