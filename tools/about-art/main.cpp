@@ -1,6 +1,7 @@
-// zen_about_art PICTURE.png MASK.png
+// zen_about_art PICTURE.png MASK.png [ICON.png]
 // Draws the about box's picture (512 x 352, opaque) and its mask (black keeps, white
-// cuts; pure black and white, so a window shape and a drawn mask agree pixel for pixel).
+// cuts; pure black and white, so a window shape and a drawn mask agree pixel for pixel),
+// and optionally the program's icon.
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -31,9 +32,31 @@ QImage DrawMask(const QImage& cubeCoverage) {
 
 }  // namespace
 
+// The program's icon: the cube alone, its coverage as transparency, centred in a square.
+QImage DrawIcon(const QImage& picture, const QImage& coverage) {
+  constexpr int kIconSize = 256;
+  QImage cube(picture.size(), QImage::Format_ARGB32);
+  QRect box;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      const int alpha = coverage.constScanLine(y)[x];
+      const QRgb p = picture.pixel(x, y);
+      cube.setPixel(x, y, qRgba(qRed(p), qGreen(p), qBlue(p), alpha));
+      if (alpha > 0) box |= QRect(x, y, 1, 1);
+    }
+  }
+  const int side = std::max(box.width(), box.height());
+  QImage square(side, side, QImage::Format_ARGB32);
+  square.fill(Qt::transparent);
+  QPainter p(&square);
+  p.drawImage(QPoint((side - box.width()) / 2, (side - box.height()) / 2), cube, box);
+  p.end();
+  return square.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s PICTURE.png MASK.png\n", argv[0]);
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: %s PICTURE.png MASK.png [ICON.png]\n", argv[0]);
     return 2;
   }
   // Text needs a GUI application; no display is needed to draw into images.
@@ -50,6 +73,10 @@ int main(int argc, char** argv) {
   if (!picture.save(QString::fromLocal8Bit(argv[1]), "PNG") ||
       !mask.save(QString::fromLocal8Bit(argv[2]), "PNG")) {
     std::fprintf(stderr, "could not write %s or %s\n", argv[1], argv[2]);
+    return 1;
+  }
+  if (argc == 4 && !DrawIcon(picture, coverage).save(QString::fromLocal8Bit(argv[3]), "PNG")) {
+    std::fprintf(stderr, "could not write %s\n", argv[3]);
     return 1;
   }
   return 0;
