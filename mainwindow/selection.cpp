@@ -36,10 +36,6 @@ bool wndSkybox::Event_DragEnter(gui::DragItem& /*item*/, int /*action*/) {
 void wndSkybox::Event_DragExit(gui::DragItem& /*item*/, int /*action*/) { Refresh(true); }
 
 void wndSkybox::Event_DropObject(gui::DragItem& item, int /*action*/) {
-  // No drag exit follows a drop, so the frame of Event_DragEnter stays until a redraw.
-  // A complete run redraws the window and makes a new cross; anything else (a refused
-  // file, a run that ended early) gets its redraw here.
-  const gui::PictureRef crossBefore = CrossPreview;
+  // The framework takes the drag's frame away once the drop is handled.
   if (item.FolderItemAvailable()) setMovie(item.FolderItem());
-  if (CrossPreview == crossBefore) Refresh(true);
 }

@@ -211,6 +211,8 @@ class Window : public QObject, public MenuHost {
   void Adopt(std::unique_ptr<gui::Control> control, const QString& name);
   [[noreturn]] void ThrowLookupError(const QString& name, int index, bool wrongKind) const;
   void UpdateControlsShown();
+  // Removes what WindowGraphics drew.
+  void ClearOverlay();
   void ApplyFlags();
   void ApplySizeLimits();
   void ApplyTabOrder();

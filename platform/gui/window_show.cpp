@@ -90,11 +90,15 @@ void Window::ShowWithin(Window& parent, int /*facing*/) {
 
 void Window::Refresh(bool /*eraseBackground*/) {
   if (!widget_) return;
+  ClearOverlay();
+  widget_->repaint();
+}
+
+void Window::ClearOverlay() {
   if (overlayView_ && overlayView_->isVisible()) {
     overlay_->Image().fill(Qt::transparent);
     overlayView_->hide();
   }
-  widget_->repaint();
 }
 
 Graphics Window::WindowGraphics() {

@@ -172,6 +172,8 @@ void Window::Dropped(const QList<QUrl>& urls, int action) {
   dragEntered_ = false;
   DragItem item(urls);
   RunHandler([&] { Event_DropObject(item, action); });
+  // The drag is over, so what was drawn for it goes even when the drop led to no redraw.
+  ClearOverlay();
 }
 
 }  // namespace gui
