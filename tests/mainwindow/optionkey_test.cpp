@@ -1,6 +1,7 @@
 // The Option key (Alt) held on the real keyboard of the X server: the load button's
 // caption follows it, and the open dialog's filter is chosen by the key's state when the
-// button acts. Runs alone, since the key is held for the whole display.
+// button acts. The key is held for the whole display, which each test program has to
+// itself.
 
 #include <gtest/gtest.h>
 
