@@ -114,19 +114,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
 // ---- Write errors, in child processes -------------------------------------------
-// The children are fresh copies of this program (threadsafe death tests), since the
-// writer's thread pool does not survive a fork.
+// Each child is a fresh copy of this program (a threadsafe death test), since the
+// writer's thread pool does not survive a fork. The child runs the test from its start,
+// so it makes and checks a folder of its own, and removes it before it exits.
 
-[[noreturn]] void Fail(const char* what) {
+void RemoveChildFolder(const fs::path& dir) {
+  ::umount2(dir.c_str(), MNT_DETACH);  // a tmpfs mounted there, if any
+  std::error_code error;
+  fs::remove_all(dir, error);
+}
+
+[[noreturn]] void Fail(const fs::path& dir, const char* what) {
   std::fprintf(stderr, "%s\n", what);
+  RemoveChildFolder(dir);
   std::_Exit(1);
 }
 
 // Checks, in the child, what a failed save must leave in `dir`; exits 0 when all is so.
 [[noreturn]] void ExitWithVerdict(bool saved, const fs::path& dir) {
-  if (saved) Fail("the save reported success");
-  if (pngtest::List(dir) != Names{"face.png"}) Fail("the folder holds other files");
-  if (pngtest::ReadBytes(dir / "face.png") != kOlderBytes) Fail("the older file changed");
+  if (saved) Fail(dir, "the save reported success");
+  if (pngtest::List(dir) != Names{"face.png"}) Fail(dir, "the folder holds other files");
+  if (pngtest::ReadBytes(dir / "face.png") != kOlderBytes) Fail(dir, "the older file changed");
+  RemoveChildFolder(dir);
   std::_Exit(0);
 }
 
@@ -175,11 +184,11 @@ bool CanMountTmpfs(const fs::path& dir) {
 // when asked, then the save.
 [[noreturn]] void SaveOnTmpfs(const fs::path& dir, const char* size, bool readOnly) {
   if (!EnterPrivateMounts() || ::mount("tmpfs", dir.c_str(), "tmpfs", 0, size) != 0) {
-    Fail("cannot mount a tmpfs");
+    Fail(dir, "cannot mount a tmpfs");
   }
   pngtest::WriteBytes(dir / "face.png", kOlderBytes);
   if (readOnly && ::mount("none", dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, size) != 0) {
-    Fail("cannot make the tmpfs read-only");
+    Fail(dir, "cannot make the tmpfs read-only");
   }
   ExitWithVerdict(PNGu::SavePicture(FileAt(dir / "face.png"), LargePicture(), 0.0f), dir);
 }
@@ -202,7 +211,7 @@ TEST_F(WriteErrorDeathTest, DiskFull) {
 }
 
 // A file size limit makes write fail with EFBIG part way, as a full disk does, and
-// needs no privileges. Checked from outside as well, where the folder stays.
+// needs no privileges.
 TEST_F(WriteErrorDeathTest, FileSizeLimitReachedPartWay) {
   pngtest::ScratchFolder folder;
   const fs::path dir = folder.Path();
@@ -210,14 +219,11 @@ TEST_F(WriteErrorDeathTest, FileSizeLimitReachedPartWay) {
 
   const auto saveUnderLimit = [&dir] {
     const rlimit limit{64 * 1024, 64 * 1024};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) Fail("cannot set a file size limit");
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) Fail(dir, "cannot set a file size limit");
     std::signal(SIGXFSZ, SIG_IGN);  // write reports EFBIG instead of the signal killing us
     ExitWithVerdict(PNGu::SavePicture(FileAt(dir / "face.png"), LargePicture(), 0.0f), dir);
   };
   EXPECT_EXIT(saveUnderLimit(), testing::ExitedWithCode(0), "");
-
-  EXPECT_EQ(pngtest::List(dir), Names{"face.png"});
-  EXPECT_EQ(pngtest::ReadBytes(dir / "face.png"), kOlderBytes);
 }
 
 }  // namespace
