@@ -75,4 +75,10 @@ std::optional<double> StreamDuration(const Input& input, const AVStream* stream)
 // The stream's first presentation time in its own time base (0 when unknown).
 int64_t StreamStart(const AVStream* stream);
 
+// The YUV -> RGB matrix of a frame, as swscale names it (SWS_CS_*). An untagged frame
+// is taken as players take it: BT.709 for high definition, BT.601 below.
+int ColourMatrix(const AVFrame& frame);
+// Whether a YUV frame uses the full 0..255 range (JPEG pixel formats or a range tag).
+bool IsFullRange(const AVFrame& frame);
+
 }  // namespace movie::detail

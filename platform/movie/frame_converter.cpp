@@ -23,32 +23,6 @@ constexpr int64_t kMaxDisplayWidth = 16384;
 // solid colour of a lossless movie comes out exact and colour edges stay clean.
 constexpr int kScalerFlags = SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT;
 
-// The YUV -> RGB matrix for the frame, as swscale names it. An unspecified matrix is
-// guessed as players do: BT.709 for HD sizes, BT.601 below.
-int MatrixOf(const AVFrame& frame) {
-  switch (frame.colorspace) {
-    case AVCOL_SPC_BT709: return SWS_CS_ITU709;
-    case AVCOL_SPC_FCC: return SWS_CS_FCC;
-    case AVCOL_SPC_BT470BG:
-    case AVCOL_SPC_SMPTE170M: return SWS_CS_ITU601;
-    case AVCOL_SPC_SMPTE240M: return SWS_CS_SMPTE240M;
-    case AVCOL_SPC_BT2020_NCL:
-    case AVCOL_SPC_BT2020_CL: return SWS_CS_BT2020;
-    default: return (frame.width >= 1280 || frame.height > 576) ? SWS_CS_ITU709 : SWS_CS_ITU601;
-  }
-}
-
-bool IsFullRange(const AVFrame& frame) {
-  switch (frame.format) {
-    case AV_PIX_FMT_YUVJ420P:
-    case AV_PIX_FMT_YUVJ422P:
-    case AV_PIX_FMT_YUVJ440P:
-    case AV_PIX_FMT_YUVJ444P:
-    case AV_PIX_FMT_YUVJ411P: return true;
-    default: return frame.color_range == AVCOL_RANGE_JPEG;
-  }
-}
-
 AVPixelFormat ScalerFormat(PixelLayout layout) {
   return layout == PixelLayout::NativeARGB ? AV_PIX_FMT_RGB32 : AV_PIX_FMT_RGBA;
 }
@@ -82,7 +56,7 @@ bool FrameConverter::PrepareScaler(const AVFrame& frame, PixelLayout layout) {
   if (!desc || frame.width <= 0 || frame.height <= 0) return false;
   const bool yuv = !(desc->flags & AV_PIX_FMT_FLAG_RGB);
   const ScalerKey key{frame.format, frame.width, frame.height, static_cast<int>(layout),
-                      yuv ? MatrixOf(frame) : -1, yuv ? int(IsFullRange(frame)) : -1};
+                      yuv ? ColourMatrix(frame) : -1, yuv ? int(IsFullRange(frame)) : -1};
   if (scaler_ && key == key_) return true;
 
   scaler_.reset(sws_alloc_context());

@@ -29,19 +29,6 @@ constexpr int kMaxDecodeErrors = 64;
 // needs, at a fraction of the cost of the accurate conversion.
 constexpr int kScalerFlags = SWS_BILINEAR;
 
-int ColourMatrix(const AVFrame& frame) {
-  switch (frame.colorspace) {
-    case AVCOL_SPC_BT709: return SWS_CS_ITU709;
-    case AVCOL_SPC_FCC: return SWS_CS_FCC;
-    case AVCOL_SPC_BT470BG:
-    case AVCOL_SPC_SMPTE170M: return SWS_CS_ITU601;
-    case AVCOL_SPC_SMPTE240M: return SWS_CS_SMPTE240M;
-    case AVCOL_SPC_BT2020_NCL:
-    case AVCOL_SPC_BT2020_CL: return SWS_CS_BT2020;
-    // Untagged: high definition is BT.709 by convention, standard definition BT.601.
-    default: return (frame.width >= 1280 || frame.height > 576) ? SWS_CS_ITU709 : SWS_CS_ITU601;
-  }
-}
 }  // namespace
 
 struct PlaybackDecoder::State {
@@ -183,7 +170,7 @@ QImage PlaybackDecoder::Picture(QSize size) {
                                   nullptr, nullptr);
   if (s.scaler == nullptr) return QImage();
   const int* matrix = sws_getCoefficients(ColourMatrix(frame));
-  sws_setColorspaceDetails(s.scaler, matrix, frame.color_range == AVCOL_RANGE_JPEG, matrix, 1, 0,
+  sws_setColorspaceDetails(s.scaler, matrix, IsFullRange(frame), matrix, 1, 0,
                            1 << 16, 1 << 16);
   QImage image(upright, QImage::Format_RGB32);
   if (image.isNull()) return QImage();
