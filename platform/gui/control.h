@@ -77,7 +77,7 @@ class Control : public QObject {
   void SetUnderline(bool on);
 
   // Repaints the control at once (not deferred to the event loop).
-  void Refresh(bool eraseBackground = true);
+  virtual void Refresh(bool eraseBackground = true);
   void SetFocus();
 
   // The window that holds the control; only valid once it was added to one.

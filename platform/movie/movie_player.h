@@ -47,7 +47,7 @@ class MoviePlayer : public gui::Control {
   void SetPosition(double seconds);
 
   // Repaints at once, with the frame of the position set last already decoded.
-  void Refresh(bool eraseBackground = true);
+  void Refresh(bool eraseBackground = true) override;
 
   bool Border() const { return border_; }
   bool Speaker() const { return speaker_; }
