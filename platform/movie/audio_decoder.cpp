@@ -23,9 +23,6 @@ namespace {
 // caller's mistake from allocating without bound.
 constexpr int kMaxSampleRate = 768000;
 constexpr int kMaxChannels = 32;
-// Decode errors tolerated in a row (a damaged packet is passed over) before the stream
-// counts as ended.
-constexpr int kMaxDecodeErrors = 64;
 
 AVSampleFormat ToAVFormat(SampleFormat format) {
   return format == SampleFormat::Float32 ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_S16;

@@ -20,6 +20,17 @@ struct SwsContext;
 
 namespace movie::detail {
 
+// Bounds shared by every decoder of the folder, so the still and the player agree.
+// A time that lands this little (seconds) before a frame's start still shows that frame,
+// so times computed in floating point (5 x 6.0 / 6) get the frame they name.
+constexpr double kTimeTolerance = 0.001;
+// A decoder fed this many packets in a row without giving a frame is stuck on damaged
+// data: real decoders hold back a few dozen at most (frame threads plus reordering).
+constexpr int kMaxPacketsWithoutFrame = 256;
+// Decode errors tolerated in a row (a damaged packet is passed over) before the stream
+// counts as ended.
+constexpr int kMaxDecodeErrors = 64;
+
 struct FreeIOContext { void operator()(AVIOContext* io) const; };
 struct CloseFormatContext { void operator()(AVFormatContext* format) const; };
 struct FreeCodecContext { void operator()(AVCodecContext* codec) const; };

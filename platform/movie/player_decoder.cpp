@@ -17,13 +17,6 @@ namespace movie {
 using namespace detail;
 
 namespace {
-// A time that lands this little before a frame's start still shows that frame (the
-// same tolerance as VideoDecoder, so a run starts on the frame a still shows).
-constexpr double kTimeTolerance = 0.001;
-// Limits that keep a damaged stream from holding the decoding thread: packets fed in a
-// row without a frame (real decoders hold back a few dozen), and decode errors in a row.
-constexpr int kMaxPacketsWithoutFrame = 256;
-constexpr int kMaxDecodeErrors = 64;
 // One bilinear step down to the screen's size: it averages over the source pixels that
 // fall into each target pixel, which is all a moving picture of a few hundred pixels
 // needs, at a fraction of the cost of the accurate conversion.

@@ -19,9 +19,6 @@ using namespace detail;
 
 namespace {
 
-// A time that lands this little before a frame's start still shows that frame, so
-// times computed in floating point (5 x 6.0 / 6) get the frame they name.
-constexpr double kTimeTolerance = 0.001;
 // Times further out than this either way are taken as this far: no movie is longer,
 // and the clamp keeps tick arithmetic far from overflowing.
 constexpr double kLongestTime = 1e9;

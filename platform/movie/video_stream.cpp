@@ -18,12 +18,6 @@ namespace {
 // kMaxSeekBackoffs tries start from the beginning of the stream.
 constexpr double kSeekBackoff = 1.0;
 constexpr int kMaxSeekBackoffs = 4;
-// A decoder fed this many packets in a row without giving a frame is stuck on damaged
-// data: real decoders hold back a few dozen at most (frame threads plus reordering).
-constexpr int kMaxPacketsWithoutFrame = 256;
-// Decode errors tolerated in a row (a damaged packet is passed over) before the stream
-// counts as undecodable.
-constexpr int kMaxDecodeErrors = 64;
 // Frames no later frame refers to are not decoded while they lie this far or further
 // before the target; everything nearer is decoded, so the frame found is exact.
 constexpr double kSkipMargin = 0.5;
