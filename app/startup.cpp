@@ -26,7 +26,7 @@ void _ApplicationAddMenuHandlers() {
 void _MakeDefaultView() { wndSkybox(); }
 
 int _Main(int argc, char** argv) {
-  gui::InitializeFramework(argc, argv);
+  gui::InitializeFramework(argc, argv, gui::Instances::OnePerDisplay);
   try {
     _InitFileTypes();
     _NewAppInstance();

@@ -44,6 +44,19 @@ void ShowPass(int pass) {
 
 void CloseProgress() { dlgProgress()->Close(); }
 
+// The flipped face: the image turned by 180 degrees about the origin, rendered at the
+// turn of the rectangle that the unturned image gives its face (its centre W x H). So
+// the flipped face is the unflipped one turned, also where an odd W or H leaves the
+// frame a pixel off the centre of its padding.
+gui::PictureRef TurnedFace(const coreimage::CIImageRef& unturned, int w, int h) {
+  const coreimage::CIImageRef turned = MBS_CoreImageUtils::Rotate(unturned, 180.0);
+  const coreimage::Rect& extent = unturned->Extent();
+  const int x = extent.x + MBS_CoreImageUtils::conv((static_cast<double>(extent.width) - w) / 2);
+  const int y = extent.y + MBS_CoreImageUtils::conv((static_cast<double>(extent.height) - h) / 2);
+  // A turn about the origin takes pixel column [x, x + w) to [-x - w, -x).
+  return turned->RenderPicture({-x - w, -y - h, w, h});
+}
+
 }  // namespace
 
 void wndSkybox::ProcessFrames() {
@@ -107,8 +120,8 @@ void wndSkybox::ProcessFrames() {
       fail();
       return;
     }
-    if (flip) image = MBS_CoreImageUtils::Rotate(image, 180.0);
-    faces[faceOrder[i]] = MBS_CoreImageUtils::CIImageToPicture(image, w, h);
+    faces[faceOrder[i]] =
+        flip ? TurnedFace(image, w, h) : MBS_CoreImageUtils::CIImageToPicture(image, w, h);
     gui::RunBackgroundTasks();
   }
 
