@@ -25,7 +25,7 @@ constexpr int kUnhandledExceptionStatus = 1;
 // How often a file handed to the application asks again whether it may be delivered,
 // while work or a modal window holds it back.
 constexpr int kDeliveryRetryMs = 50;
-// How long one wait of RunBackgroundTasksUntil sleeps for new events at most.
+// How long one pass of RunBackgroundTasksUntil processes events at most.
 constexpr int kBackgroundWaitSliceMs = 10;
 
 // Fusion, with Alt kept for the Option key: a tap of it does not enter the menu bar.
@@ -288,7 +288,7 @@ bool RunBackgroundTasksUntil(const std::function<bool()>& done, int timeoutMs) {
   ++state.backgroundDepth;
   bool holds = done();
   while (!holds && waited.elapsed() < timeoutMs) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, kBackgroundWaitSliceMs);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, kBackgroundWaitSliceMs);
     holds = done();
   }
   --state.backgroundDepth;

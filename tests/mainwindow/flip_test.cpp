@@ -21,6 +21,10 @@ struct Case {
   int blur;
 };
 
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.width << " x " << c.height << ", blur " << c.blur;
+}
+
 std::string Name(const testing::TestParamInfo<Case>& info) {
   return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_blur" +
          std::to_string(info.param.blur);

@@ -42,6 +42,12 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
+void PrintTo(const Settings& s, std::ostream* out) {
+  *out << "sliders";
+  for (int v : s.sliders) *out << " " << v;
+  *out << (s.flip ? ", flipped" : ", not flipped");
+}
+
 Settings Current(const class wndSkybox& window) {
   Settings s;
   for (const char* name : kSliders) s.sliders.push_back(window.Control<gui::Slider>(name).Value());
@@ -125,6 +131,10 @@ struct TrackClick {
   bool rightEnd;  // near the right end of the track, else near the left end
   int expected;   // design value moved by one page step
 };
+
+void PrintTo(const TrackClick& c, std::ostream* out) {
+  *out << c.slider << (c.rightEnd ? " right" : " left");
+}
 
 class SliderTrack : public testing::TestWithParam<TrackClick> {};
 
@@ -309,7 +319,9 @@ TEST(Sheet, IsNeverPaintedWithItsDesignCaption) {
 
   EXPECT_GE(recorder.runs, 3);
   ASSERT_FALSE(recorder.captions.empty());
-  for (const QString& caption : recorder.captions) EXPECT_EQ(caption, "Processing Frames");
+  for (const QString& caption : recorder.captions) {
+    EXPECT_EQ(caption.toStdString(), "Processing Frames");
+  }
 }
 
 // ---- Drops ----
@@ -319,6 +331,8 @@ struct DropTarget {
   int index;
   int tab;  // the tab in front for the drop
 };
+
+void PrintTo(const DropTarget& t, std::ostream* out) { *out << t.control << " " << t.index; }
 
 // A drag of `file` that enters the window at the centre of `widget`, moves there and is
 // dropped there, as the window system delivers it to the top-level window.
@@ -356,10 +370,12 @@ TEST_P(DropOverControl, LoadsTheFileAndLeavesTheFieldsAlone) {
   SettleRuns();
 
   ASSERT_TRUE(window->inputFile);
-  EXPECT_EQ(window->inputFile->Name(), "other.mkv");
-  EXPECT_EQ(window->Control<gui::EditField>("fldBaseName").Text(), "other");
+  EXPECT_EQ(window->inputFile->Name().toStdString(), "other.mkv");
+  EXPECT_EQ(window->Control<gui::EditField>("fldBaseName").Text().toStdString(), "other");
   for (int i = 0; i < 6; ++i) {
-    EXPECT_EQ(window->Control<gui::EditField>("skySuffix", i).Text(), suffixes[i]) << i;
+    EXPECT_EQ(window->Control<gui::EditField>("skySuffix", i).Text().toStdString(),
+              suffixes[i].toStdString())
+        << i;
   }
   EXPECT_EQ(recorder.runs, 1);
   EXPECT_EQ(Straight(*window->SkyImage[0]).pixel(5, 7), OtherSlotPixel(0, 5, 7));
