@@ -222,7 +222,7 @@ TEST_F(Pipeline, FilterSettingsReachTheFaces) {
 
 // ---- The progress sheet ----
 
-// A run shows a new sheet (design values: 0 of 100), sets 0..5 of 5 before each pass,
+// A run shows a new sheet, painted first with 0 of 5, sets 0..5 of 5 before each pass,
 // each value painted while the player still stands at the sample before it, and closes
 // the sheet after the cross is made and before the window is redrawn.
 class Progress : public Pipeline, public testing::WithParamInterface<bool> {};
@@ -239,13 +239,10 @@ TEST_P(Progress, BarCountsThePassesBeforeTheirWork) {
   EXPECT_TRUE(NoSheetOpen());
   const std::vector<std::pair<int, int>> states = watcher.BarStates();
   ASSERT_FALSE(states.empty());
-  EXPECT_EQ(states.front(), std::make_pair(0, 100)) << "a new sheet starts from its design";
-  std::vector<std::pair<int, int>> counted;
-  for (const auto& s : states)
-    if (s.second == 5) counted.push_back(s);
+  // The sheet is first painted once its caption and maximum are set.
   const std::vector<std::pair<int, int>> expected = {{0, 5}, {1, 5}, {2, 5},
                                                      {3, 5}, {4, 5}, {5, 5}};
-  EXPECT_EQ(counted, expected);
+  EXPECT_EQ(states, expected);
 
   int lastBarPaint = -1, hidden = -1, mainPaintAfterHide = -1;
   for (int k = 0; k < static_cast<int>(watcher.events.size()); ++k) {
@@ -298,8 +295,9 @@ TEST_F(Pipeline, EveryRunBuildsANewSheet) {
   Slider("sldBlur").SetValue(2);
   EXPECT_EQ(watcher.sheetsShown, 2);
   const std::vector<std::pair<int, int>> states = watcher.BarStates();
-  const auto fresh = std::count(states.begin(), states.end(), std::make_pair(0, 100));
-  EXPECT_EQ(fresh, 2) << "each run starts from a sheet with its design values";
+  const auto fresh = std::count(states.begin(), states.end(), std::make_pair(0, 5));
+  EXPECT_EQ(fresh, 2) << "each run starts from a new sheet at 0";
+  for (const auto& s : states) EXPECT_EQ(s.second, 5) << "painted before it was set up";
   EXPECT_TRUE(NoSheetOpen());
 }
 
