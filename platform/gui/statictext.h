@@ -1,6 +1,8 @@
 #pragma once
 // A label. Design values: Text (or Caption), TextAlign (0 left, 1 centre, 2 right),
-// TextColor, Multiline. The text is plain (never rich text); "&&" shows as one "&".
+// TextColor, Multiline. The text is plain (never rich text) and shown as it stands: an
+// "&" is an ampersand, never an access key. A single line wider than the label shows
+// with its middle elided ("h264_au…720.mp4"); Text stays whole.
 //
 // Mouse events carry coordinates relative to the label's top-left corner. A MouseDown
 // handler that returns true receives the press's MouseDrag and MouseUp events; otherwise

@@ -8,6 +8,7 @@
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDropEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
@@ -101,6 +102,41 @@ TEST_P(BaseNames, TheFileNameGivesTheSelectedBaseName) {
   EXPECT_EQ(window->ContentWidget()->focusWidget(), BaseName().LineEdit());
   EXPECT_TRUE(window->CrossPreview) << "the movie was processed";
   EXPECT_TRUE(responder->messages.empty()) << Joined(responder->messages);
+}
+
+// What the movie-name label draws: the name as it stands (an "&" is no access key), and a
+// name wider than the label with its middle elided, so its start and its extension show.
+TEST_F(Selection, TheMovieNameShowsAsItStandsAndLongNamesLoseTheirMiddle) {
+  auto* label = qobject_cast<QLabel*>(window->Control<gui::StaticText>("txtMovieName").Widget());
+  ASSERT_NE(label, nullptr);
+  const struct {
+    const char* file;
+    bool elided;
+  } cases[] = {{"Tom && Jerry.mp4", false}, {"h264_audio_1280x720.mp4", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    window->setMovie(Item(CopyAs(SlotMovie(), c.file)));
+    EXPECT_EQ(MovieName(), c.file) << "the caption stays whole";
+    const int room = label->contentsRect().width();
+    QString expected = c.file;
+    EXPECT_EQ(label->fontMetrics().horizontalAdvance(expected) > room, c.elided);
+    if (c.elided) {
+      expected = label->fontMetrics().elidedText(expected, Qt::ElideMiddle, room);
+      EXPECT_TRUE(expected.startsWith("h264_") && expected.endsWith(".mp4"))
+          << expected.toStdString();
+    }
+    // A plain label showing `expected`, which fits, draws what the user must see.
+    QLabel reference;
+    reference.setTextFormat(Qt::PlainText);
+    reference.setFont(label->font());
+    reference.setPalette(label->palette());
+    reference.setAlignment(label->alignment());
+    reference.resize(label->size());
+    reference.setText(expected);
+    const QImage shown = label->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage wanted = reference.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(shown, wanted) << "the label does not show " << expected.toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BaseNames,
