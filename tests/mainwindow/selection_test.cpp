@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 
 #include "mainwindow/wndskybox.h"
@@ -137,6 +142,36 @@ TEST_F(Selection, TheMovieNameShowsAsItStandsAndLongNamesLoseTheirMiddle) {
     const QImage wanted = reference.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(shown, wanted) << "the label does not show " << expected.toStdString();
   }
+}
+
+// The Edit menu, opened with a click on the menu bar while the loaded movie's base name is
+// selected in "Base Name": the items that act on a selection are enabled, Undo and Paste
+// are not (nothing to undo, nothing on the clipboard); Copy copies the base name.
+TEST_F(Selection, TheEditMenuActsOnTheSelectedBaseName) {
+  QGuiApplication::clipboard()->clear();
+  window->setMovie(Item(CopyAs(SlotMovie(), "sky clip.mov")));
+  ASSERT_EQ(BaseName().LineEdit()->selectedText(), "sky clip");
+  auto* bar = window->Widget()->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  QAction* editTitle = nullptr;
+  for (QAction* action : bar->actions()) {
+    if (action->text() == "&Edit") editTitle = action;
+  }
+  ASSERT_NE(editTitle, nullptr);
+  QMenu* edit = editTitle->menu();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(editTitle).center());
+  ASSERT_TRUE(PumpUntil([&] { return edit->isVisible(); }));
+  QStringList enabled;
+  for (QAction* action : edit->actions()) {
+    if (!action->isSeparator() && action->isEnabled()) enabled << action->text();
+  }
+  EXPECT_EQ(enabled, QStringList({"Cu&t", "&Copy", "&Delete", "Select &All"}));
+  QAction* copy = edit->actions().at(3);
+  ASSERT_EQ(copy->text(), "&Copy");
+  QTest::mouseClick(edit, Qt::LeftButton, {}, edit->actionGeometry(copy).center());
+  ASSERT_TRUE(PumpUntil([&] { return !edit->isVisible(); }));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "sky clip");
+  EXPECT_EQ(BaseName().Text(), "sky clip");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BaseNames,
