@@ -93,12 +93,18 @@ void StaticText::SetMultiline(bool on) {
   UpdateLabel();
 }
 
+void StaticText::SetDoubledAmpersandsShowOne(bool on) {
+  doubledAmpersandsShowOne_ = on;
+  UpdateLabel();
+}
+
 void StaticText::UpdateLabel() {
   // Lines end in carriage returns in the framework's texts. Ampersands are shown as they
   // stand: a label has no access key.
   QString shown = text_;
   shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  if (doubledAmpersandsShowOne_) shown.replace(QLatin1String("&&"), QLatin1String("&"));
   label_->setText(shown);
   label_->setWordWrap(multiline_);
   Qt::Alignment horizontal = Qt::AlignLeft;

@@ -30,6 +30,9 @@ class StaticText : public Control {
   void SetTextColor(const QColor& color);
   bool Multiline() const { return multiline_; }
   void SetMultiline(bool on);
+  // For a text written by the program's designer, where "&&" stands for one "&" (as in
+  // the framework's design texts); texts from outside (file names) are never unescaped.
+  void SetDoubledAmpersandsShowOne(bool on);
 
   // After all the window's controls exist, before the window's Open event.
   std::function<void(StaticText&)> Open;
@@ -52,6 +55,7 @@ class StaticText : public Control {
   int textAlign_ = 0;
   QColor textColor_ = Qt::black;
   bool multiline_ = false;
+  bool doubledAmpersandsShowOne_ = false;
 };
 
 }  // namespace gui

@@ -39,7 +39,7 @@ TEST_F(AboutTest, TextNamesVersionAndYearsUpToTheDateItOpensOn) {
   }
 }
 
-TEST_F(AboutTest, TextTakesTheSystemYearAndShowsItsAmpersandsAsTheyStand) {
+TEST_F(AboutTest, TextTakesTheSystemYearAndShowsOneAmpersand) {
   class wndAbout& about = OpenAbout();
   const QString year = QString::number(QDate::currentDate().year());
   EXPECT_TRUE(about.StaticText1().Text().endsWith("2007-" + year + "\r" +
@@ -47,7 +47,7 @@ TEST_F(AboutTest, TextTakesTheSystemYearAndShowsItsAmpersandsAsTheyStand) {
   EXPECT_FALSE(about.StaticText1().Text().contains('<'));
   const auto* label = qobject_cast<QLabel*>(about.StaticText1().Widget());
   ASSERT_NE(label, nullptr);
-  EXPECT_TRUE(label->text().contains("Design && Development")) << label->text().toStdString();
+  EXPECT_TRUE(label->text().contains("Design & Development")) << label->text().toStdString();
 }
 
 TEST_F(AboutTest, LinkShowsTheWebAddressItOpens) {
