@@ -143,10 +143,11 @@ bool CompressPiece(const QImage& image, const Plan& plan, int index, Scratch& sc
   scratch.filtered.resize(static_cast<std::size_t>(end - first + lead) * fb);
   if (first - lead > 0) ConvertRow(image, first - lead - 1, plan.channels, scratch.above.data());
   std::uint8_t* out = scratch.filtered.data();
+  int type = 0;
   for (int y = first - lead; y < end; ++y, out += fb) {
     ConvertRow(image, y, plan.channels, scratch.row.data());
-    FilterRow(scratch.row.data(), scratch.above.data(), plan.rowBytes, plan.channels, out,
-              scratch.trial.data());
+    type = FilterRow(scratch.row.data(), scratch.above.data(), plan.rowBytes, plan.channels,
+                     type, out, scratch.trial.data());
     std::swap(scratch.row, scratch.above);
   }
 
