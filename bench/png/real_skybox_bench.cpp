@@ -188,7 +188,7 @@ void Save(benchmark::State& state) {
 // ---- The writer's stages, one thread ----------------------------------------------
 
 // How the rows are filtered: the writer's choice, or one filter type for every row.
-enum class Rows { kFast, kPlain, kNone, kSub, kUp, kAverage, kPaeth };
+enum class Rows { kFast, kPlain, kNone, kSub, kUp, kAverage, kPaeth, kSticky, kSubFirst };
 
 // Room for the filtered rows of a picture, touched so that filtering into it meets no
 // fresh pages (the writer filters into scratch it reuses).
@@ -214,6 +214,42 @@ void FilterPicture(const gui::Picture& picture, Rows rows, std::vector<std::uint
       type = PNGu::detail::FilterRow(row.data(), above.data(), bytes, channels, type, to, trial.data());
     } else if (rows == Rows::kPlain) {
       PNGu::detail::FilterRowPlain(row.data(), above.data(), bytes, channels, to, trial.data());
+    } else if (rows == Rows::kSticky || rows == Rows::kSubFirst) {
+      // The least sum of magnitudes, but the row above's filter (or Sub) is kept unless
+      // another's sum is a tenth smaller.
+      std::array<std::vector<std::uint8_t>, 5> outs;
+      std::array<std::uint64_t, 5> sums{};
+      for (int f = 0; f < 5; ++f) {
+        outs[f].resize(bytes + 1);
+        PNGu::detail::FilterRowPlain(row.data(), above.data(), bytes, channels, outs[f].data(), trial.data());
+      }
+      for (int f = 0; f < 5; ++f) {
+        const std::uint8_t* a = row.data();
+        const std::uint8_t* b = above.data();
+        outs[f][0] = static_cast<std::uint8_t>(f);
+        for (std::size_t i = 0; i < bytes; ++i) {
+          const int left = i >= static_cast<std::size_t>(channels) ? a[i - channels] : 0;
+          const int up = b[i];
+          const int corner = i >= static_cast<std::size_t>(channels) ? b[i - channels] : 0;
+          int prediction = 0;
+          if (f == 1) prediction = left;
+          if (f == 2) prediction = up;
+          if (f == 3) prediction = (left + up) >> 1;
+          if (f == 4) {
+            const int pa = std::abs(up - corner), pb = std::abs(left - corner), pc = std::abs(left + up - 2 * corner);
+            prediction = pa <= pb && pa <= pc ? left : pb <= pc ? up : corner;
+          }
+          const auto v = static_cast<std::uint8_t>(a[i] - prediction);
+          outs[f][i + 1] = v;
+          sums[f] += v < 128 ? v : 256 - v;
+        }
+      }
+      int keep = rows == Rows::kSticky ? type : 1;
+      int best = 0;
+      for (int f = 1; f < 5; ++f) if (sums[f] < sums[best]) best = f;
+      if (sums[best] * 10 < sums[keep] * 9) keep = best;
+      type = keep;
+      std::memcpy(to, outs[keep].data(), bytes + 1);
     } else {
       // Each filter alone: the plain choice restricted to one type, by the type byte.
       const int type = static_cast<int>(rows) - static_cast<int>(Rows::kNone);
@@ -246,10 +282,10 @@ std::vector<std::uint8_t> FilterPicture(const gui::Picture& picture, Rows rows) 
   return out;
 }
 
-// zlib as the writer runs it: level 6, memory level 8, filtered strategy.
-std::size_t ZlibBytes(const std::vector<std::uint8_t>& data) {
+// zlib as the writer runs it by default: level 6, memory level 8, filtered strategy.
+std::size_t ZlibBytes(const std::vector<std::uint8_t>& data, int level = 6, int strategy = Z_FILTERED) {
   z_stream stream{};
-  deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_FILTERED);
+  deflateInit2(&stream, level, Z_DEFLATED, 15, 8, strategy);
   std::vector<std::uint8_t> out(deflateBound(&stream, data.size()));
   stream.next_in = const_cast<Bytef*>(data.data());
   stream.avail_in = static_cast<uInt>(data.size());
@@ -292,15 +328,33 @@ void Split(benchmark::State& state) {
 void Heuristic(benchmark::State& state) {
   const bool maximum = state.range(0) != 0;
   const auto rows = static_cast<Rows>(state.range(1) == 0 ? 0 : state.range(1) + 1);
+  const int level = static_cast<int>(state.range(2));
   const Skybox& sky = TheSkybox(maximum);
   double bytes = 0;
   for (auto _ : state) {
     bytes = 0;
-    for (const gui::Picture* picture : sky.All()) bytes += static_cast<double>(ZlibBytes(FilterPicture(*picture, rows)));
+    for (const gui::Picture* picture : sky.All()) bytes += static_cast<double>(ZlibBytes(FilterPicture(*picture, rows), level));
   }
-  static const char* kNames[] = {"adaptive", "none", "sub", "up", "average", "Paeth"};
+  static const char* kNames[] = {"adaptive", "none", "sub", "up", "average", "Paeth", "sticky", "sub first"};
   state.counters["bytes"] = bytes;
   state.SetLabel(std::string(SetName(maximum)) + ", " + kNames[state.range(1)]);
+}
+
+// zlib's levels and strategies on the writer's filtered rows, one stream per picture.
+void Zlib(benchmark::State& state) {
+  const bool maximum = state.range(0) != 0;
+  const int level = static_cast<int>(state.range(1));
+  const int strategy = state.range(2) != 0 ? Z_FILTERED : Z_DEFAULT_STRATEGY;
+  const Skybox& sky = TheSkybox(maximum);
+  std::vector<std::vector<std::uint8_t>> filtered;
+  for (const gui::Picture* picture : sky.All()) filtered.push_back(FilterPicture(*picture, Rows::kFast));
+  double bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (const auto& data : filtered) bytes += static_cast<double>(ZlibBytes(data, level, strategy));
+  }
+  state.counters["bytes"] = bytes;
+  state.SetLabel(std::string(SetName(maximum)) + (strategy == Z_FILTERED ? ", filtered" : ", default"));
 }
 
 #ifdef ZEN_HAVE_LIBDEFLATE
@@ -355,7 +409,8 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("Save", Save)->Arg(1)->Arg(0)->Unit(ms)->UseRealTime()->MinTime(2.0);
   benchmark::RegisterBenchmark("Split", Split)->ArgsProduct({{1, 0}, {1, 0}})->Unit(ms)->Iterations(1);
   benchmark::RegisterBenchmark("Heuristic", Heuristic)
-      ->ArgsProduct({{1, 0}, {0, 1, 2, 3, 4, 5}})->Unit(ms)->Iterations(1);
+      ->ArgsProduct({{1, 0}, {0, 1, 2, 3, 4, 5, 6, 7}, {6}})->Unit(ms)->Iterations(1);
+  benchmark::RegisterBenchmark("Zlib", Zlib)->ArgsProduct({{1, 0}, {5, 6, 7, 9}, {1, 0}})->Unit(ms)->Iterations(1);
 #ifdef ZEN_HAVE_LIBDEFLATE
   benchmark::RegisterBenchmark("Libdeflate", Libdeflate)->ArgsProduct({{1, 0}, {6, 9}})->Unit(ms)->Iterations(1);
 #endif

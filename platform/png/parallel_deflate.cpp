@@ -25,8 +25,10 @@ namespace PNGu::detail {
 namespace {
 
 // Filtered bytes per piece: large enough that the cuts cost next to nothing in size
-// (a few bytes each), small enough to spread a 1920 x 1080 face over 8 or more cores.
-constexpr std::size_t kPieceInput = 256 * 1024;
+// (each cut ends a deflate block, whose code tables cost tens of bytes: on smooth faces,
+// which shrink a hundredfold, that is a percent at 256 KiB), small enough to spread a
+// 1920 x 1080 face over six cores and a cross over all.
+constexpr std::size_t kPieceInput = 1024 * 1024;
 // deflate's window: the most a match can reach back, so the most a dictionary can use.
 constexpr std::size_t kWindow = 32 * 1024;
 constexpr int kWindowBits = 15;

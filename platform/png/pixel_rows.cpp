@@ -131,23 +131,23 @@ int FilterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t by
 
 int FilterRowPlain(const std::uint8_t* row, const std::uint8_t* above, std::size_t bytes,
                    int bpp, std::uint8_t* out, std::uint8_t* trial) {
-  // Candidates are built in `next`; the best so far is kept in `best`, which starts as
-  // `out` so that often no copy is needed at the end.
-  std::uint8_t* best = out;
-  std::uint8_t* next = trial;
   const auto step = static_cast<std::size_t>(bpp);
-  std::uint64_t bestSum = ApplyFilter(kNone, row, above, bytes, step, best + 1);
-  best[0] = kNone;
-  for (Filter filter : {kSub, kUp, kAverage, kPaeth}) {
-    const std::uint64_t sum = ApplyFilter(filter, row, above, bytes, step, next + 1);
-    next[0] = filter;
-    if (sum < bestSum) {
-      bestSum = sum;
-      std::swap(best, next);
-    }
+  std::array<std::uint64_t, 5> sums{};
+  for (Filter filter : {kNone, kSub, kUp, kAverage, kPaeth}) {
+    sums[filter] = ApplyFilter(filter, row, above, bytes, step, trial + 1);
   }
-  if (best != out) std::memcpy(out, best, bytes + 1);
-  return out[0];
+  const int chosen = ChooseFilter(sums);
+  out[0] = static_cast<std::uint8_t>(chosen);
+  ApplyFilter(static_cast<Filter>(chosen), row, above, bytes, step, out + 1);
+  return chosen;
+}
+
+int ChooseFilter(const std::array<std::uint64_t, 5>& sums) {
+  int least = kNone;
+  for (int f = kSub; f <= kPaeth; ++f) {
+    if (sums[f] < sums[least]) least = f;
+  }
+  return sums[least] * 10 < sums[kSub] * 9 ? least : kSub;
 }
 
 }  // namespace PNGu::detail

@@ -1,6 +1,7 @@
-// The row filter choice with AVX2: one pass over the row measures all five filters, a
-// second writes the one chosen. The result is FilterRowPlain's, byte for byte: the same
-// measure (the sum of the bytes taken as signed), the same order on a tie.
+// The row filter choice with AVX2: one pass over the row measures all five filters and
+// writes the one the row above chose; a second writes another when another is chosen.
+// The result is FilterRowPlain's, byte for byte: the same measure (the sum of the bytes
+// taken as signed) and the same choice (ChooseFilter).
 //
 // Bytes are widened to 16-bit lanes, 16 at a time, so the Paeth predictor's distances
 // need no tricks; a filtered byte is its difference modulo 256, and its magnitude
@@ -214,10 +215,7 @@ int FilterRowAvx2(const std::uint8_t* row, const std::uint8_t* above, std::size_
   const auto step = static_cast<std::size_t>(bpp);
   const auto guess = static_cast<Filter>(previous >= kNone && previous <= kPaeth ? previous : kNone);
   const auto sums = MeasureFilters(row, above, bytes, step, guess, out + 1);
-  int best = kNone;
-  for (int f = 1; f < kFilterCount; ++f) {
-    if (sums[f] < sums[best]) best = f;
-  }
+  const int best = ChooseFilter(sums);
   out[0] = static_cast<std::uint8_t>(best);
   if (best != guess) WriteFilter(static_cast<Filter>(best), row, above, bytes, step, out + 1);
   return best;

@@ -79,8 +79,7 @@ TEST(FilterRow, ChoosesAndWritesAsThePlainFilterForEveryRowShape) {
   }
 }
 
-TEST(FilterRow, PicksEachFilterWhereItIsClearlyBest) {
-  // One row per filter type whose output under that filter is all zeros.
+TEST(FilterRow, KeepsSubUnlessAnotherFilterIsClearlyBetter) {
   const int bpp = 3;
   const std::size_t bytes = 48 * bpp;
   Row above(bytes), row(bytes);
@@ -88,10 +87,22 @@ TEST(FilterRow, PicksEachFilterWhereItIsClearlyBest) {
   const auto typeOf = [&](const Row& r) { return Filtered(false, r, above, bpp)[0]; };
 
   for (std::size_t i = 0; i < bytes; ++i) row[i] = 0;
-  EXPECT_EQ(typeOf(row), 0);  // None: zeros stay zeros
+  EXPECT_EQ(typeOf(row), 1);  // None and Sub both give zeros: Sub
   for (std::size_t i = 0; i < bytes; ++i) row[i] = static_cast<std::uint8_t>(50 + (i / bpp) * 3);
-  EXPECT_EQ(typeOf(row), 1);  // Sub: a steady ramp
-  EXPECT_EQ(typeOf(above), 2);  // Up: the row above again
+  EXPECT_EQ(typeOf(row), 1);  // a steady ramp: Sub
+  EXPECT_EQ(typeOf(above), 2);  // the row above again: Up, whose output is all zeros
+  for (std::size_t i = 0; i < bytes; ++i) row[i] = static_cast<std::uint8_t>((i / bpp) % 2);
+  EXPECT_EQ(typeOf(row), 0);  // pixels of 0 and 1 in turn: None, half of Sub
+}
+
+TEST(ChooseFilter, TakesTheLeastSumOnlyWhenItIsATenthBelowSub) {
+  using PNGu::detail::ChooseFilter;
+  EXPECT_EQ(ChooseFilter({100, 100, 100, 100, 100}), 1);
+  EXPECT_EQ(ChooseFilter({91, 100, 95, 95, 95}), 1);   // 9 % below: not enough
+  EXPECT_EQ(ChooseFilter({89, 100, 95, 95, 95}), 0);   // 11 % below
+  EXPECT_EQ(ChooseFilter({95, 100, 80, 80, 85}), 2);   // the earlier of two least
+  EXPECT_EQ(ChooseFilter({0, 0, 0, 0, 0}), 1);
+  EXPECT_EQ(ChooseFilter({5, 1, 0, 3, 3}), 2);
 }
 
 }  // namespace
