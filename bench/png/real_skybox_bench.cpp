@@ -10,6 +10,7 @@
 //                       fast 1 is the writer's own row filter, 0 the plain reference
 //   Heuristic/<set>/<h> the bytes each way of filtering gives, one zlib stream at level 6:
 //                       0 adaptive (the writer's), 1 none, 2 sub, 3 up, 4 average, 5 Paeth
+//   Zlib/<set>/<level>/<filtered>/<memory level>  zlib's settings on the same rows: bytes
 //   Libdeflate/<set>/<level>  libdeflate on the same filtered rows, one thread: its time
 //                       and bytes beside zlib's (built only where libdeflate is installed)
 //
@@ -283,9 +284,10 @@ std::vector<std::uint8_t> FilterPicture(const gui::Picture& picture, Rows rows) 
 }
 
 // zlib as the writer runs it by default: level 6, memory level 8, filtered strategy.
-std::size_t ZlibBytes(const std::vector<std::uint8_t>& data, int level = 6, int strategy = Z_FILTERED) {
+std::size_t ZlibBytes(const std::vector<std::uint8_t>& data, int level = 6, int strategy = Z_FILTERED,
+                      int memLevel = 8) {
   z_stream stream{};
-  deflateInit2(&stream, level, Z_DEFLATED, 15, 8, strategy);
+  deflateInit2(&stream, level, Z_DEFLATED, 15, memLevel, strategy);
   std::vector<std::uint8_t> out(deflateBound(&stream, data.size()));
   stream.next_in = const_cast<Bytef*>(data.data());
   stream.avail_in = static_cast<uInt>(data.size());
@@ -345,16 +347,18 @@ void Zlib(benchmark::State& state) {
   const bool maximum = state.range(0) != 0;
   const int level = static_cast<int>(state.range(1));
   const int strategy = state.range(2) != 0 ? Z_FILTERED : Z_DEFAULT_STRATEGY;
+  const int memLevel = static_cast<int>(state.range(3));
   const Skybox& sky = TheSkybox(maximum);
   std::vector<std::vector<std::uint8_t>> filtered;
   for (const gui::Picture* picture : sky.All()) filtered.push_back(FilterPicture(*picture, Rows::kFast));
   double bytes = 0;
   for (auto _ : state) {
     bytes = 0;
-    for (const auto& data : filtered) bytes += static_cast<double>(ZlibBytes(data, level, strategy));
+    for (const auto& data : filtered) bytes += static_cast<double>(ZlibBytes(data, level, strategy, memLevel));
   }
   state.counters["bytes"] = bytes;
-  state.SetLabel(std::string(SetName(maximum)) + (strategy == Z_FILTERED ? ", filtered" : ", default"));
+  state.SetLabel(std::string(SetName(maximum)) + (strategy == Z_FILTERED ? ", filtered" : ", default") +
+                 ", memory level " + std::to_string(memLevel));
 }
 
 #ifdef ZEN_HAVE_LIBDEFLATE
@@ -410,7 +414,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("Split", Split)->ArgsProduct({{1, 0}, {1, 0}})->Unit(ms)->Iterations(1);
   benchmark::RegisterBenchmark("Heuristic", Heuristic)
       ->ArgsProduct({{1, 0}, {0, 1, 2, 3, 4, 5, 6, 7}, {6}})->Unit(ms)->Iterations(1);
-  benchmark::RegisterBenchmark("Zlib", Zlib)->ArgsProduct({{1, 0}, {5, 6, 7, 9}, {1, 0}})->Unit(ms)->Iterations(1);
+  benchmark::RegisterBenchmark("Zlib", Zlib)->ArgsProduct({{1, 0}, {5, 6, 7, 9}, {1, 0}, {8, 9}})->Unit(ms)->Iterations(1);
 #ifdef ZEN_HAVE_LIBDEFLATE
   benchmark::RegisterBenchmark("Libdeflate", Libdeflate)->ArgsProduct({{1, 0}, {6, 9}})->Unit(ms)->Iterations(1);
 #endif
