@@ -2,7 +2,8 @@
 """Saves the skyboxes that `png_real_bench --dump=FOLDER` wrote with the programs a user
 might pick instead: OpenCV's imwrite at PNG level 6 (in process, from pixels in memory)
 and ImageMagick's convert (one process per picture, from raw pixels). Prints, per set,
-each program's time for the seven pictures (best of --repeat) and their bytes.
+each program's time for the seven pictures (best of --repeat), its processor time, and
+their bytes.
 
     bench/png/peers_save.py FOLDER [--repeat 3]
 
@@ -11,6 +12,7 @@ Needs python3-opencv for OpenCV and imagemagick for convert; a missing one is sk
 
 import argparse
 import os
+import resource
 import shutil
 import subprocess
 import sys
@@ -20,14 +22,23 @@ import time
 NAMES = [f"face{i}.png" for i in range(6)] + ["cross.png"]
 
 
+def cpu_seconds():
+    """Processor time of this process and of the children it waited for."""
+    own = resource.getrusage(resource.RUSAGE_SELF)
+    children = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return own.ru_utime + own.ru_stime + children.ru_utime + children.ru_stime
+
+
 def best_of(repeat, run):
     best = None
+    best_cpu = None
     for _ in range(repeat):
-        start = time.perf_counter()
+        start, start_cpu = time.perf_counter(), cpu_seconds()
         size = run()
-        elapsed = time.perf_counter() - start
+        elapsed, cpu = time.perf_counter() - start, cpu_seconds() - start_cpu
         best = elapsed if best is None or elapsed < best else best
-    return best, size
+        best_cpu = cpu if best_cpu is None or cpu < best_cpu else best_cpu
+    return best, best_cpu, size
 
 
 def opencv(pictures, out, repeat):
@@ -81,12 +92,13 @@ def main():
         pictures = [(n, cv2.imread(os.path.join(folder, n), cv2.IMREAD_UNCHANGED)) for n in NAMES]
         ours = sum(os.path.getsize(os.path.join(folder, n)) for n in NAMES)
         with tempfile.TemporaryDirectory(dir="/dev/shm" if os.path.isdir("/dev/shm") else None) as out:
-            seconds, size = opencv(pictures, out, args.repeat)
-            print(f"{set_name}: OpenCV level 6 {seconds * 1000:.0f} ms, {size} bytes"
-                  f" (Zenithor's files: {ours} bytes)")
+            seconds, cpu, size = opencv(pictures, out, args.repeat)
+            print(f"{set_name}: OpenCV level 6 {seconds * 1000:.0f} ms ({cpu * 1000:.0f} ms of"
+                  f" processor time), {size} bytes (Zenithor's files: {ours} bytes)")
             if have_convert:
-                seconds, size = imagemagick(pictures, out, args.repeat)
-                print(f"{set_name}: ImageMagick convert {seconds * 1000:.0f} ms, {size} bytes")
+                seconds, cpu, size = imagemagick(pictures, out, args.repeat)
+                print(f"{set_name}: ImageMagick convert {seconds * 1000:.0f} ms ({cpu * 1000:.0f} ms"
+                      f" of processor time), {size} bytes")
     return 0
 
 

@@ -3,7 +3,8 @@
 // ticked (smooth, glowing faces) and once at neutral settings (the frames as decoded).
 // The movie is written once into movie-cache/ beside the program.
 //
-//   Save/<set>          PNGu::SavePicture of the seven pictures; bytes, the seven files
+//   Save/<set>          PNGu::SavePicture of the seven pictures; bytes, the seven files;
+//                       all_threads_cpu_ms, the processor time of every thread
 //   Split/<set>/<fast>  the writer's two stages on one thread over the seven pictures:
 //                       filter_ms (un-premultiplying and choosing each row's filter),
 //                       deflate_ms (zlib at level 6 on the filtered rows), and their ratio;
@@ -175,12 +176,23 @@ double PeakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// Processor time of the whole process (every thread), in milliseconds.
+double ProcessCpuMilliseconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 void Save(benchmark::State& state) {
   const Skybox& sky = TheSkybox(state.range(0) != 0);
   TempFolder folder;
+  const double cpuBefore = ProcessCpuMilliseconds();
   for (auto _ : state) {
     if (!SaveAll(sky, folder.Path())) state.SkipWithError("save failed");
   }
+  state.counters["all_threads_cpu_ms"] =
+      (ProcessCpuMilliseconds() - cpuBefore) / static_cast<double>(state.iterations());
   state.counters["bytes"] = FolderBytes(folder.Path());
   state.counters["peak_MB"] = PeakMegabytes();
   state.SetLabel(SetName(state.range(0) != 0));
