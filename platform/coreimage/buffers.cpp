@@ -45,8 +45,6 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // keeps old blocks beside new ones.
 class BlockCache {
  public:
-  ~BlockCache() { Release(); }
-
   void* Take(std::size_t bytes) {
     std::lock_guard lock(mutex_);
     auto best = blocks_.end();
@@ -78,11 +76,6 @@ class BlockCache {
     std::free(memory);
   }
 
-  void Release() {
-    std::lock_guard lock(mutex_);
-    ReleaseLocked();
-  }
-
  private:
   void ReleaseLocked() {
     for (const auto& block : blocks_) std::free(block.first);
@@ -95,9 +88,11 @@ class BlockCache {
   std::size_t total_ = 0;
 };
 
+// Never destroyed: render threads ending at the program's exit give their scratch back
+// after static objects are gone.
 BlockCache& Cache() {
-  static BlockCache cache;
-  return cache;
+  static BlockCache* const cache = new BlockCache;
+  return *cache;
 }
 
 }  // namespace
