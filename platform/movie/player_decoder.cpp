@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/movie/ffmpeg_support.h"
+#include "platform/movie/video_stream.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -25,135 +26,44 @@ constexpr int kScalerFlags = SWS_BILINEAR;
 }  // namespace
 
 struct PlaybackDecoder::State {
-  Input input;
-  int index = -1;
-  AVStream* stream = nullptr;
-  CodecContextPtr codec;
-  PacketPtr packet = NewPacket();
-  FramePtr current = NewFrame();
-  FramePtr lookahead = NewFrame();  // decoded past a start time; the next to show
-  bool hasCurrent = false;
-  bool hasLookahead = false;
-  bool draining = false;
-  int64_t start = 0;
-  AVRational timeBase{1, 1};
-  int rotation = 0;
-  SwsContext* scaler = nullptr;  // sws_getCachedContext reuses or replaces it
-  int64_t lastPts = AV_NOPTS_VALUE;
-
+  State(Input input, int index, int rotation)
+      : stream(std::move(input), index, VideoStream::Sharing::Own), rotation(rotation) {}
   ~State() { sws_freeContext(scaler); }
 
-  double Seconds(int64_t pts) const { return (pts - start) * av_q2d(timeBase); }
-
-  // The next frame in presentation order into `frame`; false at the end or when the
-  // stream cannot be decoded any further.
-  bool Decode(AVFrame& frame) {
-    int packetsWithoutFrame = 0;
-    int errors = 0;
-    while (true) {
-      const int received = avcodec_receive_frame(codec.get(), &frame);
-      if (received == 0) {
-        Stamp(frame);
-        return true;
-      }
-      if (received != AVERROR(EAGAIN)) return false;  // the end, or a broken decoder
-      if (draining || ++packetsWithoutFrame > kMaxPacketsWithoutFrame) return false;
-      if (!ReadPacket()) {
-        avcodec_send_packet(codec.get(), nullptr);  // hand out the frames held back
-        draining = true;
-        continue;
-      }
-      if (avcodec_send_packet(codec.get(), packet.get()) < 0) {
-        // A damaged packet is passed over; the next keyframe heals the picture.
-        if (++errors > kMaxDecodeErrors) return false;
-      } else {
-        errors = 0;
-      }
-    }
-  }
-
-  bool ReadPacket() {
-    while (true) {
-      av_packet_unref(packet.get());
-      if (av_read_frame(input.format.get(), packet.get()) < 0) return false;
-      if (packet->stream_index == index) return true;
-    }
-  }
-
-  // The frame's presentation time, guessed from the one before when the file has none.
-  void Stamp(AVFrame& frame) {
-    int64_t pts = frame.best_effort_timestamp;
-    if (pts == AV_NOPTS_VALUE) pts = lastPts == AV_NOPTS_VALUE ? start : lastPts + 1;
-    frame.pts = pts;
-    lastPts = pts;
-  }
-
-  void SeekBefore(int64_t target) {
-    // To the keyframe at or before the target; when the index cannot say, from the start.
-    if (av_seek_frame(input.format.get(), index, target, AVSEEK_FLAG_BACKWARD) < 0) {
-      av_seek_frame(input.format.get(), index, start, AVSEEK_FLAG_BACKWARD);
-    }
-    avcodec_flush_buffers(codec.get());
-    draining = false;
-    hasCurrent = false;
-    hasLookahead = false;
-    lastPts = AV_NOPTS_VALUE;
-  }
+  VideoStream stream;
+  int rotation = 0;
+  SwsContext* scaler = nullptr;  // sws_getCachedContext reuses or replaces it
 };
 
-PlaybackDecoder::PlaybackDecoder(const std::filesystem::path& path, int rotation)
-    : state_(std::make_unique<State>()) {
-  State& s = *state_;
-  s.input = OpenInput(path);
-  s.index = FindVideoStream(s.input);
-  if (s.index < 0) Fail("finding a video stream", path, "the file has no decodable video");
-  s.stream = s.input.format->streams[s.index];
-  s.codec = OpenDecoder(s.input, s.index, true);
-  s.start = StreamStart(s.stream);
-  s.timeBase = s.stream->time_base;
-  s.rotation = rotation;
+PlaybackDecoder::PlaybackDecoder(const std::filesystem::path& path, int rotation,
+                                 std::function<bool()> interrupt) {
+  Input input = OpenInput(path);
+  const int index = FindVideoStream(input);
+  if (index < 0) Fail("finding a video stream", path, "the file has no decodable video");
+  state_ = std::make_unique<State>(std::move(input), index, rotation);
+  state_->stream.SetInterrupt(std::move(interrupt));
 }
 
 PlaybackDecoder::~PlaybackDecoder() = default;
 
 bool PlaybackDecoder::Start(double seconds) {
-  State& s = *state_;
-  const int64_t target =
-      s.start + static_cast<int64_t>(std::floor((std::max(seconds, 0.0) + kTimeTolerance) /
-                                                av_q2d(s.timeBase)));
-  s.SeekBefore(target);
-  while (s.Decode(*s.lookahead)) {
-    if (s.hasCurrent && s.lookahead->pts > target) {
-      s.hasLookahead = true;
-      return true;
-    }
-    // At or before the target, or the first frame of all: the frame to start from.
-    std::swap(s.current, s.lookahead);
-    s.hasCurrent = true;
-    if (s.current->pts > target) return true;
-  }
-  return s.hasCurrent;
+  const StreamDecoder& decoder = state_->stream.Decoder();
+  return state_->stream.SeekTo(decoder.ToPts(std::max(seconds, 0.0) + kTimeTolerance));
 }
 
-bool PlaybackDecoder::Next() {
-  State& s = *state_;
-  if (s.hasLookahead) {
-    std::swap(s.current, s.lookahead);
-    s.hasLookahead = false;
-    return true;
-  }
-  if (!s.Decode(*s.lookahead)) return false;
-  std::swap(s.current, s.lookahead);
-  s.hasCurrent = true;
-  return true;
-}
+bool PlaybackDecoder::Next() { return state_->stream.DecodeNext(); }
 
-double PlaybackDecoder::FrameTime() const { return state_->Seconds(state_->current->pts); }
+double PlaybackDecoder::FrameTime() const {
+  const AVFrame* frame = state_->stream.Current();
+  const StreamDecoder& decoder = state_->stream.Decoder();
+  return decoder.ToSeconds(frame ? frame->pts : decoder.Start());
+}
 
 QImage PlaybackDecoder::Picture(QSize size) {
   State& s = *state_;
-  if (!s.hasCurrent || size.isEmpty()) return QImage();
-  const AVFrame& frame = *s.current;
+  const AVFrame* current = s.stream.Current();
+  if (!current || size.isEmpty()) return QImage();
+  const AVFrame& frame = *current;
   // Scaled to the size before the turn, then turned: the turn is cheap at this size.
   const bool sideways = s.rotation == 90 || s.rotation == 270;
   const QSize upright = sideways ? size.transposed() : size;

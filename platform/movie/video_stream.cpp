@@ -1,7 +1,7 @@
 #include "platform/movie/video_stream.h"
 
 #include <algorithm>
-#include <cmath>
+#include <limits>
 #include <utility>
 
 extern "C" {
@@ -18,110 +18,61 @@ namespace {
 // kMaxSeekBackoffs tries start from the beginning of the stream.
 constexpr double kSeekBackoff = 1.0;
 constexpr int kMaxSeekBackoffs = 4;
-// Frames no later frame refers to are not decoded while they lie this far or further
-// before the target; everything nearer is decoded, so the frame found is exact.
-constexpr double kSkipMargin = 0.5;
+// Frames no later frame refers to are left undecoded while they lie more than this many
+// frame lengths before the target. The frame found is exact all the same: when it lies
+// further back than that, a skipped frame may have been the one, and the search is made
+// again without skipping. Two frames leave room for timestamps that jitter by a tick.
+constexpr int kSkipMarginFrames = 2;
 // Without an index that tells where the next keyframe is, a target up to this far
 // ahead of the current frame is reached by decoding on instead of seeking.
 constexpr double kDecodeOnWindow = 2.0;
 
+constexpr int64_t kBeforeAll = std::numeric_limits<int64_t>::min();
+constexpr int64_t kAfterAll = std::numeric_limits<int64_t>::max();
+
 }  // namespace
 
-VideoStream::VideoStream(Input input, int index)
-    : input_(std::move(input)),
-      index_(index),
-      stream_(input_.format->streams[index]),
-      codec_(OpenDecoder(input_, index, true)),
-      start_(StreamStart(stream_)),
-      last_pts_(AV_NOPTS_VALUE) {
-  if (stream_->time_base.num <= 0 || stream_->time_base.den <= 0)
-    Fail("Opening movie", input_.path, "invalid time base");
-  AVFormatContext* format = input_.format.get();
-  for (unsigned i = 0; i < format->nb_streams; ++i) {
-    if (static_cast<int>(i) != index_) format->streams[i]->discard = AVDISCARD_ALL;
-  }
-  const AVRational rate = stream_->avg_frame_rate.num > 0 ? stream_->avg_frame_rate
-                                                          : stream_->r_frame_rate;
-  frame_ticks_ = rate.num > 0 && rate.den > 0 ? std::max<int64_t>(1, Ticks(av_q2d(av_inv_q(rate))))
-                                              : 1;
-}
+VideoStream::VideoStream(Input input, int index, Sharing sharing)
+    : decoder_(std::move(input), index, true),
+      sharing_(sharing),
+      source_(sharing == Sharing::Stills ? FrameSource::Of(decoder_.Source().path, index)
+                                         : FrameSource{}) {}
 
-int64_t VideoStream::Ticks(double seconds) const {
-  return static_cast<int64_t>(std::floor(seconds * stream_->time_base.den / stream_->time_base.num));
-}
-
-bool VideoStream::ReadPacket() {
-  untouched_ = false;
-  for (;;) {
-    av_packet_unref(packet_.get());
-    if (av_read_frame(input_.format.get(), packet_.get()) < 0) return false;
-    if (packet_->stream_index == index_) return true;
-  }
-}
-
-// The frame's presentation time, guessed from the one before when the file has none.
-void VideoStream::Stamp(AVFrame& frame) {
-  int64_t pts = frame.best_effort_timestamp;
-  if (pts == AV_NOPTS_VALUE) pts = last_pts_ == AV_NOPTS_VALUE ? start_ : last_pts_ + frame_ticks_;
-  frame.pts = pts;
-  last_pts_ = pts;
-}
-
-// Decodes the next frame into `decoded_`. Packets shown before `skip_before` may skip
-// their frames that nothing refers to (AV_NOPTS_VALUE: decode everything).
-VideoStream::Decoded VideoStream::DecodeOne(int64_t skip_before) {
-  int packets_without_frame = 0;
-  int errors = 0;
-  for (;;) {
-    const int received = avcodec_receive_frame(codec_.get(), decoded_.get());
-    if (received == 0) {
-      Stamp(*decoded_);
-      return Decoded::Frame;
-    }
-    if (received == AVERROR_EOF) {
-      decoder_ended_ = true;
-      return Decoded::End;
-    }
-    if (received != AVERROR(EAGAIN)) {
-      if (++errors > kMaxDecodeErrors) return Decoded::Failed;
-      continue;
-    }
-    if (input_ended_) return Decoded::End;
-    if (++packets_without_frame > kMaxPacketsWithoutFrame) return Decoded::Failed;
-    if (!ReadPacket()) {
-      avcodec_send_packet(codec_.get(), nullptr);  // drain the frames held back
-      input_ended_ = true;
-      continue;
-    }
-    const bool skip = skip_before != AV_NOPTS_VALUE && packet_->pts != AV_NOPTS_VALUE &&
-                      packet_->pts < skip_before;
-    codec_->skip_frame = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
-    skipped_any_ = skipped_any_ || skip;
-    const int sent = avcodec_send_packet(codec_.get(), packet_.get());
-    av_packet_unref(packet_.get());
-    if (sent < 0 && ++errors > kMaxDecodeErrors) return Decoded::Failed;
-  }
-}
+VideoStream::~VideoStream() { WithdrawFrame(this); }
 
 void VideoStream::MakeCurrent(FramePtr& frame) {
   std::swap(current_, frame);
   ++serial_;
   has_current_ = true;
   current_is_first_ = first_after_seek_to_start_;
+  current_is_last_ = false;
   first_after_seek_to_start_ = false;
+  taken_ = false;
 }
+
+void VideoStream::Drop() {
+  has_current_ = has_lookahead_ = false;
+  current_is_last_ = taken_ = false;
+}
+
+int64_t VideoStream::SkipMargin() const { return kSkipMarginFrames * decoder_.FrameTicks(); }
 
 // Decodes on until the frame after `target`; the current frame ends as the last frame
 // at or before it.
 VideoStream::Outcome VideoStream::DecodeForward(int64_t target, bool allow_skip) {
-  skipped_any_ = false;
-  const int64_t skip_before = allow_skip ? target - Ticks(kSkipMargin) : AV_NOPTS_VALUE;
+  decoder_.ForgetSkips();
+  const int64_t skip_before = allow_skip ? target - SkipMargin() : StreamDecoder::kSkipNothing;
   for (;;) {
     if (has_lookahead_) {
       std::swap(decoded_, lookahead_);
       has_lookahead_ = false;
-    } else if (DecodeOne(skip_before) != Decoded::Frame) {
-      return has_current_ ? Outcome::Found : Outcome::Nothing;
+    } else {
+      const Decoded result = decoder_.Next(*decoded_, skip_before);
+      if (result == Decoded::End && has_current_) {
+        current_is_last_ = true;
+        return Outcome::AtEnd;
+      }
+      if (result != Decoded::Frame) return has_current_ ? Outcome::Broken : Outcome::Nothing;
     }
     if (decoded_->pts > target) {
       if (!has_current_) {
@@ -138,38 +89,73 @@ VideoStream::Outcome VideoStream::DecodeForward(int64_t target, bool allow_skip)
 
 // Nothing was decoded near the target, so a skipped frame may have been the one.
 bool VideoStream::MissedBySkipping(int64_t target) const {
-  return skipped_any_ && current_->pts < target - Ticks(kSkipMargin);
+  return decoder_.SkippedAny() && current_->pts < target - SkipMargin();
+}
+
+// The file's index lists a frame that is decoded after the frame at `pts` and at or
+// before `target` (index times are decode times, never later than a frame's own). At
+// the true end of a stream none is; in a file cut short the index outlives the data.
+bool VideoStream::IndexPromisesFrameAfter(int64_t pts, int64_t target) const {
+  if (pts == kAfterAll || pts >= target) return false;
+  AVStream* stream = const_cast<AVStream*>(&decoder_.Stream());
+  const int count = avformat_index_get_entries_count(stream);
+  for (int i = av_index_search_timestamp(stream, pts + 1, AVSEEK_FLAG_ANY); i >= 0 && i < count;
+       ++i) {
+    const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
+    if (!entry || entry->timestamp > target) return false;
+    // Frames the file lists but leaves out of the movie (edit lists) are never shown.
+    if (entry->timestamp > pts && !(entry->flags & AVINDEX_DISCARD_FRAME)) return true;
+  }
+  return false;
+}
+
+// Ends a search that decoded at least one frame.
+bool VideoStream::Settle(Outcome outcome, int64_t target, bool allow_skip) {
+  if (outcome == Outcome::Broken) {
+    Drop();
+    return false;
+  }
+  if (allow_skip && MissedBySkipping(target)) return SeekAndDecode(target, false);
+  if (outcome == Outcome::AtEnd && IndexPromisesFrameAfter(current_->pts, target)) {
+    Drop();
+    return false;
+  }
+  return true;
 }
 
 // Moves the demuxer to the keyframe at or before `pts`, or to the stream's start.
 bool VideoStream::Reposition(bool to_start, int64_t pts) {
-  has_current_ = has_lookahead_ = false;
-  last_pts_ = AV_NOPTS_VALUE;
+  Drop();
   first_after_seek_to_start_ = to_start;
-  if (to_start && untouched_) return true;
-  const int sought = av_seek_frame(input_.format.get(), index_, to_start ? start_ : pts,
-                                   AVSEEK_FLAG_BACKWARD);
-  avcodec_flush_buffers(codec_.get());
-  input_ended_ = decoder_ended_ = false;
-  return sought >= 0;
+  if (to_start && decoder_.Untouched()) return true;
+  return decoder_.Seek(to_start ? decoder_.Start() : pts);
 }
 
 bool VideoStream::SeekAndDecode(int64_t target, bool allow_skip) {
   int64_t seek_pts = target;
-  int64_t backoff = std::max<int64_t>(1, Ticks(kSeekBackoff));
+  int64_t backoff = std::max<int64_t>(1, SecondsToTicks(kSeekBackoff, decoder_.Base()));
   for (int tries = 0; tries <= kMaxSeekBackoffs; ++tries) {
-    const bool to_start = tries == kMaxSeekBackoffs || seek_pts <= start_;
+    const bool to_start = tries == kMaxSeekBackoffs || seek_pts <= decoder_.Start();
     if (!Reposition(to_start, seek_pts)) {
       if (to_start) return false;
-      seek_pts = start_;
+      seek_pts = decoder_.Start();
       continue;
     }
     const Outcome outcome = DecodeForward(target, allow_skip);
-    if (outcome == Outcome::Found)
-      return !MissedBySkipping(target) || SeekAndDecode(target, false);
-    if (to_start) return outcome == Outcome::Overshot;  // target before the first frame
+    if (outcome == Outcome::Overshot) {
+      if (to_start) return true;  // the target lies before the first frame
+    } else if (outcome == Outcome::Nothing) {
+      // The data ran out before a single frame although the index lists frames here:
+      // they are lost, and earlier frames would be from the wrong time.
+      if (to_start || (decoder_.Ended() && IndexPromisesFrameAfter(kBeforeAll + 1, target))) {
+        Drop();
+        return false;
+      }
+    } else {
+      return Settle(outcome, target, allow_skip);
+    }
     seek_pts = target - backoff;
-    backoff = backoff > INT64_MAX / 4 ? backoff : backoff * 2;
+    backoff = backoff > kAfterAll / 4 ? backoff : backoff * 2;
   }
   return false;
 }
@@ -177,27 +163,78 @@ bool VideoStream::SeekAndDecode(int64_t target, bool allow_skip) {
 // True when a keyframe lies after `from` and at or before `target`, so seeking to it
 // beats decoding on.
 bool VideoStream::KeyframeBetween(int64_t from, int64_t target) const {
-  const int entry_index = av_index_search_timestamp(stream_, target, AVSEEK_FLAG_BACKWARD);
+  AVStream* stream = const_cast<AVStream*>(&decoder_.Stream());
+  const int entry_index = av_index_search_timestamp(stream, target, AVSEEK_FLAG_BACKWARD);
   const AVIndexEntry* entry =
-      entry_index >= 0 ? avformat_index_get_entry(stream_, entry_index) : nullptr;
-  if (!entry) return target - from > Ticks(kDecodeOnWindow);
+      entry_index >= 0 ? avformat_index_get_entry(stream, entry_index) : nullptr;
+  if (!entry) return target - from > SecondsToTicks(kDecodeOnWindow, decoder_.Base());
   return entry->timestamp > from;
 }
 
+// Takes the frame for `target` from another decoder of the file, when one has it.
+bool VideoStream::TakeShared(int64_t target) {
+  if (sharing_ != Sharing::Stills) return false;
+  int64_t from = 0, until = 0;
+  if (!TakeFrame(this, source_, target, *decoded_, from, until)) return false;
+  MakeCurrent(decoded_);
+  has_lookahead_ = false;
+  taken_ = true;
+  taken_from_ = from;
+  taken_until_ = until;
+  current_is_first_ = from == kBeforeAll;
+  current_is_last_ = until == kAfterAll;
+  return true;
+}
+
+void VideoStream::OfferCurrent() {
+  if (sharing_ != Sharing::Stills || !has_current_ || taken_) return;
+  const int64_t pts = current_->pts;
+  int64_t until = pts + 1;  // without the next frame, only its own time is sure
+  if (has_lookahead_) {
+    until = lookahead_->pts;
+  } else if (current_is_last_) {
+    // Past the end, unless the index promises frames that could not be read.
+    until = IndexPromisesFrameAfter(pts, kAfterAll - 1) ? pts + 1 : kAfterAll;
+  }
+  OfferFrame(this, source_, *current_, current_is_first_ ? kBeforeAll : pts, until);
+}
+
 bool VideoStream::SeekTo(int64_t target) {
-  if (has_current_ && (current_->pts <= target || current_is_first_)) {
+  bool found;
+  if (taken_) {
+    if (target >= taken_from_ && target < taken_until_) return true;
+    found = TakeShared(target) || SeekAndDecode(target, true);
+  } else if (has_current_ && (current_->pts <= target || current_is_first_)) {
     if (current_->pts > target) return true;  // before the start: the first frame
     if (has_lookahead_ && lookahead_->pts > target) return true;
-    if (decoder_ended_) return true;  // past the end: the last frame
-    if (!KeyframeBetween(current_->pts, target)) {
-      DecodeForward(target, true);  // finds a frame: there is a current one
-      return !MissedBySkipping(target) || SeekAndDecode(target, false);
+    if (current_is_last_) {
+      // Past the end: the last frame, unless the index promises lost frames up to here.
+      if (!IndexPromisesFrameAfter(current_->pts, target)) return true;
+      Drop();
+      return false;
     }
+    if (TakeShared(target)) {
+      found = true;
+    } else if (!KeyframeBetween(current_->pts, target)) {
+      found = Settle(DecodeForward(target, true), target, true);
+    } else {
+      found = SeekAndDecode(target, true);
+    }
+  } else {
+    found = TakeShared(target) || SeekAndDecode(target, true);
   }
-  return SeekAndDecode(target, true);
+  if (found) OfferCurrent();
+  return found;
 }
 
 bool VideoStream::DecodeNext() {
+  if (taken_) {
+    // The demuxer stands elsewhere: the next frame is the one that starts where the
+    // taken frame's targets end.
+    if (current_is_last_) return false;
+    const int64_t next = taken_until_;
+    return SeekAndDecode(next, false);
+  }
   if (has_lookahead_) {
     std::swap(current_, lookahead_);
     ++serial_;
@@ -205,8 +242,13 @@ bool VideoStream::DecodeNext() {
     current_is_first_ = false;
     return true;
   }
-  if (!has_current_) return SeekAndDecode(start_, false);  // the first frame
-  if (DecodeOne(AV_NOPTS_VALUE) != Decoded::Frame) return false;
+  if (!has_current_) return SeekAndDecode(decoder_.Start(), false);  // the first frame
+  if (current_is_last_) return false;
+  const Decoded result = decoder_.Next(*decoded_);
+  if (result != Decoded::Frame) {
+    current_is_last_ = result == Decoded::End;
+    return false;
+  }
   MakeCurrent(decoded_);
   return true;
 }

@@ -5,26 +5,37 @@
 
 #include <cstdint>
 
-#include "platform/movie/ffmpeg_support.h"
+#include "platform/movie/shared_frames.h"
+#include "platform/movie/stream_decoder.h"
 
 namespace movie::detail {
 
 class VideoStream {
  public:
-  // Opens a decoder (FFmpeg's threads on) for stream `index` of `input` and sets the
-  // demuxer to read that stream alone. Throws MovieError.
-  VideoStream(Input input, int index);
+  // How the stream meets the other decoders of its file: a still decoder (exact frames
+  // at chosen times) offers the frame it stands at and takes a frame that another has
+  // decoded for the same target; a playback decoder, which goes on frame after frame
+  // from where it stands, keeps to its own.
+  enum class Sharing { Stills, Own };
 
-  const Input& Source() const { return input_; }
-  const AVStream& Stream() const { return *stream_; }
-  // The stream's first pts; time 0 seconds.
-  int64_t Start() const { return start_; }
-  // Ticks of the time base in `seconds`, rounded down.
-  int64_t Ticks(double seconds) const;
+  // Opens a decoder (FFmpeg's threads on) for stream `index` of `input`. Throws
+  // MovieError.
+  VideoStream(Input input, int index, Sharing sharing);
+  ~VideoStream();
+  VideoStream(const VideoStream&) = delete;
+  VideoStream& operator=(const VideoStream&) = delete;
+
+  const Input& Source() const { return decoder_.Source(); }
+  const AVStream& Stream() const { return decoder_.Stream(); }
+  const StreamDecoder& Decoder() const { return decoder_; }
+  // See StreamDecoder::SetInterrupt: a search that is cut short finds nothing.
+  void SetInterrupt(std::function<bool()> stop) { decoder_.SetInterrupt(std::move(stop)); }
 
   // Makes the current frame the last one whose pts is at or before `target` (the first
-  // frame when all come later, the last when the target is past the end). False when no
-  // frame could be decoded.
+  // frame when all come later, the last when the target is past the end). False when
+  // that frame cannot be decoded: the data is damaged, or the file's index promises
+  // frames up to the target that its data no longer holds (a file cut short). Then
+  // there is no current frame.
   bool SeekTo(int64_t target);
   // Moves on to the next frame in presentation order; false at the end or when decoding
   // fails (the current frame stays).
@@ -36,38 +47,44 @@ class VideoStream {
   uint64_t Serial() const { return serial_; }
 
  private:
-  enum class Decoded { Frame, End, Failed };
-  enum class Outcome { Found, Overshot, Nothing };
+  enum class Outcome {
+    Found,     // the current frame is the last at or before the target
+    AtEnd,     // the stream ended at or before the target: the current frame is its last
+    Overshot,  // the first frame comes after the target: it is current
+    Broken,    // the data could not be decoded up to the target
+    Nothing,   // not a single frame came
+  };
+  using Decoded = StreamDecoder::Result;
 
-  bool ReadPacket();
-  void Stamp(AVFrame& frame);
-  Decoded DecodeOne(int64_t skip_before);
   void MakeCurrent(FramePtr& frame);
   Outcome DecodeForward(int64_t target, bool allow_skip);
+  int64_t SkipMargin() const;
   bool MissedBySkipping(int64_t target) const;
   bool Reposition(bool to_start, int64_t pts);
+  bool Settle(Outcome outcome, int64_t target, bool allow_skip);
   bool SeekAndDecode(int64_t target, bool allow_skip);
   bool KeyframeBetween(int64_t from, int64_t target) const;
+  bool IndexPromisesFrameAfter(int64_t pts, int64_t target) const;
+  bool TakeShared(int64_t target);
+  void OfferCurrent();
+  void Drop();
 
-  Input input_;
-  int index_;
-  AVStream* stream_;
-  CodecContextPtr codec_;
-  int64_t start_;
-  int64_t frame_ticks_;  // one frame's duration, to stamp frames the file leaves unstamped
-  PacketPtr packet_ = NewPacket();
+  StreamDecoder decoder_;
+  const Sharing sharing_;
+  const FrameSource source_;
   FramePtr decoded_ = NewFrame();    // the frame being decoded
   FramePtr current_ = NewFrame();    // the frame shown
   FramePtr lookahead_ = NewFrame();  // decoded past a target: the next one to show
   bool has_current_ = false;
   bool has_lookahead_ = false;
   bool current_is_first_ = false;    // `current_` is the stream's first frame
+  bool current_is_last_ = false;     // `current_` is the stream's last frame
   bool first_after_seek_to_start_ = false;
-  bool untouched_ = true;            // nothing read since opening: at the start already
-  bool input_ended_ = false;
-  bool decoder_ended_ = false;
-  bool skipped_any_ = false;
-  int64_t last_pts_;
+  // `current_` was taken from another decoder: the demuxer and the decoder stand
+  // elsewhere, and the frame answers the targets from taken_from_ to taken_until_ - 1.
+  bool taken_ = false;
+  int64_t taken_from_ = 0;
+  int64_t taken_until_ = 0;
   uint64_t serial_ = 0;
 };
 
