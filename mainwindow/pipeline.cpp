@@ -8,8 +8,8 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/graphics.h"
-#include "platform/movie/movie.h"
-#include "platform/movie/movie_player.h"
+#include "platform/movie/decode/movie.h"
+#include "platform/movie/player/movie_player.h"
 
 void wndSkybox::setMovie(const gui::FolderItemRef& f) {
   movie::MovieRef m = movie::OpenAsMovie(*f);

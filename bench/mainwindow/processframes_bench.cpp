@@ -29,7 +29,7 @@
 #include "mainwindow/wndskybox.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
-#include "platform/movie/movie.h"
+#include "platform/movie/decode/movie.h"
 #include "tests/support/movie_encoder.h"
 
 namespace {

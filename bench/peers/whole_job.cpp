@@ -31,7 +31,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialogs.h"
-#include "platform/movie/movie.h"
+#include "platform/movie/decode/movie.h"
 #include "tests/support/movie_encoder.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/window.h"
-#include "platform/movie/movie_player.h"
+#include "platform/movie/player/movie_player.h"
 #include "tests/support/movie_encoder.h"
 
 namespace mwtest {

@@ -14,8 +14,8 @@
 #include "mainwindow/facerules.h"
 #include "mainwindow/wndskybox.h"
 #include "platform/gui/controls.h"
-#include "platform/movie/movie.h"
-#include "platform/movie/movie_player.h"
+#include "platform/movie/decode/movie.h"
+#include "platform/movie/player/movie_player.h"
 #include "tests/mainwindow/mw_support.h"
 
 namespace {

@@ -1,13 +1,13 @@
-#include "platform/movie/player_engine.h"
+#include "platform/movie/player/player_engine.h"
 
 #include <QMediaDevices>
 #include <algorithm>
 #include <chrono>
 #include <limits>
 
-#include "platform/movie/decoder.h"
-#include "platform/movie/movie.h"
-#include "platform/movie/player_video.h"
+#include "platform/movie/decode/decoder.h"
+#include "platform/movie/decode/movie.h"
+#include "platform/movie/player/player_video.h"
 
 namespace movie {
 

@@ -1,11 +1,11 @@
-#include "platform/movie/player_decoder.h"
+#include "platform/movie/decode/playback_decoder.h"
 
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
 
-#include "platform/movie/ffmpeg_support.h"
-#include "platform/movie/video_stream.h"
+#include "platform/movie/decode/ffmpeg_support.h"
+#include "platform/movie/decode/video_stream.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

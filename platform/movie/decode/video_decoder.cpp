@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/movie/decoder.h"
-#include "platform/movie/ffmpeg_support.h"
-#include "platform/movie/frame_converter.h"
-#include "platform/movie/stream_decoder.h"
-#include "platform/movie/video_stream.h"
+#include "platform/movie/decode/decoder.h"
+#include "platform/movie/decode/ffmpeg_support.h"
+#include "platform/movie/decode/frame_converter.h"
+#include "platform/movie/decode/stream_decoder.h"
+#include "platform/movie/decode/video_stream.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

@@ -1,4 +1,4 @@
-#include "platform/movie/stream_decoder.h"
+#include "platform/movie/decode/stream_decoder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -18,7 +18,7 @@
 #include <optional>
 #include <thread>
 
-#include "platform/movie/player_frames.h"
+#include "platform/movie/player/player_frames.h"
 
 namespace movie {
 

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/movie/ffmpeg_support.h"
+#include "platform/movie/decode/ffmpeg_support.h"
 
 namespace movie::detail {
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <limits>
 
-#include "platform/movie/ffmpeg_support.h"
+#include "platform/movie/decode/ffmpeg_support.h"
 
 namespace movie::detail {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/movie/decoder.h"
-#include "platform/movie/ffmpeg_support.h"
-#include "platform/movie/stream_decoder.h"
+#include "platform/movie/decode/decoder.h"
+#include "platform/movie/decode/ffmpeg_support.h"
+#include "platform/movie/decode/stream_decoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/movie/shared_frames.h"
-#include "platform/movie/stream_decoder.h"
+#include "platform/movie/decode/shared_frames.h"
+#include "platform/movie/decode/stream_decoder.h"
 
 namespace movie::detail {
 

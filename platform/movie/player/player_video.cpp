@@ -1,12 +1,12 @@
-#include "platform/movie/player_video.h"
+#include "platform/movie/player/player_video.h"
 
 #include <QImage>
 #include <chrono>
 #include <vector>
 
-#include "platform/movie/decoder.h"
-#include "platform/movie/player_clock.h"
-#include "platform/movie/player_decoder.h"
+#include "platform/movie/decode/decoder.h"
+#include "platform/movie/player/player_clock.h"
+#include "platform/movie/decode/playback_decoder.h"
 
 namespace movie {
 

@@ -1,4 +1,4 @@
-#include "platform/movie/shared_frames.h"
+#include "platform/movie/decode/shared_frames.h"
 
 #include <chrono>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "platform/movie/video_stream.h"
+#include "platform/movie/decode/video_stream.h"
 
 #include <algorithm>
 #include <limits>
