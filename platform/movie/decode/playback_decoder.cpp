@@ -53,6 +53,8 @@ bool PlaybackDecoder::Start(double seconds) {
 
 bool PlaybackDecoder::Next() { return state_->stream.DecodeNext(); }
 
+void PlaybackDecoder::Release() { state_->stream.ReleaseDecoder(); }
+
 double PlaybackDecoder::FrameTime() const {
   const AVFrame* frame = state_->stream.Current();
   const StreamDecoder& decoder = state_->stream.Decoder();

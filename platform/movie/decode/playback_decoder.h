@@ -35,6 +35,8 @@ class PlaybackDecoder {
   bool Start(double seconds);
   // Moves to the next frame; false at the end of the stream (the current frame stays).
   bool Next();
+  // Lets the decoder's threads and buffers go until the next Start.
+  void Release();
   // The current frame's time, seconds from the stream's start.
   double FrameTime() const;
   // The current frame at `size` as displayed (rotation applied), opaque

@@ -34,6 +34,7 @@ StreamDecoder::StreamDecoder(Input input, int index, bool threaded)
     : input_(std::move(input)),
       index_(index),
       stream_(input_.format->streams[index]),
+      threaded_(threaded),
       codec_(OpenDecoder(input_, index, threaded)),
       base_{stream_->time_base.num, stream_->time_base.den},
       start_(StreamStart(stream_)),
@@ -52,11 +53,24 @@ StreamDecoder::StreamDecoder(Input input, int index, bool threaded)
 
 bool StreamDecoder::Seek(int64_t pts) {
   const int sought = av_seek_frame(input_.format.get(), index_, pts, AVSEEK_FLAG_BACKWARD);
-  avcodec_flush_buffers(codec_.get());
   input_ended_ = decoder_ended_ = false;
   last_pts_ = AV_NOPTS_VALUE;
   untouched_ = false;
+  if (codec_) {
+    avcodec_flush_buffers(codec_.get());
+  } else {
+    try {
+      codec_ = OpenDecoder(input_, index_, threaded_);
+    } catch (const MovieError&) {
+      return false;  // Next fails until a Seek opens it
+    }
+  }
   return sought >= 0;
+}
+
+void StreamDecoder::Release() {
+  codec_.reset();
+  untouched_ = false;  // the next Seek opens the decoder
 }
 
 bool StreamDecoder::ReadPacket() {
@@ -82,6 +96,7 @@ void StreamDecoder::Stamp(AVFrame& frame) {
 }
 
 StreamDecoder::Result StreamDecoder::Next(AVFrame& frame, int64_t skipBefore) {
+  if (!codec_) return Result::Failed;
   int packets_without_frame = 0;
   int errors = 0;
   for (;;) {

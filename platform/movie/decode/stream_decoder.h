@@ -37,6 +37,7 @@ class StreamDecoder {
 
   const Input& Source() const { return input_; }
   const AVStream& Stream() const { return *stream_; }
+  // The decoder, open unless released.
   const AVCodecContext& Codec() const { return *codec_; }
   TimeBase Base() const { return base_; }
   // The stream's first pts: time 0 seconds.
@@ -51,8 +52,9 @@ class StreamDecoder {
   int64_t ToPts(double seconds) const { return start_ + SecondsToTicks(seconds, base_); }
   double ToSeconds(int64_t pts) const { return TicksToSeconds(pts - start_, base_); }
 
-  // Moves the demuxer to the keyframe at or before `pts` and empties the decoder. False
-  // when the file cannot seek there; the decoder is emptied either way.
+  // Moves the demuxer to the keyframe at or before `pts` and empties the decoder (opens
+  // it again after Release). False when the file cannot seek there or the decoder does
+  // not open; the decoder is emptied either way.
   bool Seek(int64_t pts);
   // True until the first packet is read: the decoder stands at the stream's start.
   bool Untouched() const { return untouched_; }
@@ -64,6 +66,10 @@ class StreamDecoder {
   // (kMaxDecodeErrors errors, or kMaxPacketsWithoutFrame packets without a frame, in a
   // row).
   Result Next(AVFrame& frame, int64_t skipBefore = kSkipNothing);
+  // Lets the decoder go (its threads and frame buffers) until the next Seek, which
+  // opens it again. Frames already decoded stay valid.
+  void Release();
+
   // Next gives up (Failed) as soon as `stop` says so; it is asked before each packet.
   void SetInterrupt(std::function<bool()> stop) { interrupt_ = std::move(stop); }
   // The decoder has handed out its last frame.
@@ -79,6 +85,7 @@ class StreamDecoder {
   Input input_;
   int index_;
   AVStream* stream_;
+  bool threaded_;
   CodecContextPtr codec_;
   TimeBase base_;
   int64_t start_;

@@ -171,11 +171,18 @@ bool VideoStream::KeyframeBetween(int64_t from, int64_t target) const {
   return entry->timestamp > from;
 }
 
-// Takes the frame for `target` from another decoder of the file, when one has it.
+void VideoStream::ReleaseDecoder() {
+  Drop();
+  decoder_.Release();
+}
+
+// Takes the frame for `target` from another decoder of the file, when one has it. The
+// own decoder is let go then: it stands elsewhere, and the next search must seek anyway.
 bool VideoStream::TakeShared(int64_t target) {
   if (sharing_ != Sharing::Stills) return false;
   int64_t from = 0, until = 0;
   if (!TakeFrame(this, source_, target, *decoded_, from, until)) return false;
+  decoder_.Release();
   MakeCurrent(decoded_);
   has_lookahead_ = false;
   taken_ = true;

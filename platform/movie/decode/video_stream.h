@@ -28,6 +28,9 @@ class VideoStream {
   const Input& Source() const { return decoder_.Source(); }
   const AVStream& Stream() const { return decoder_.Stream(); }
   const StreamDecoder& Decoder() const { return decoder_; }
+  // Lets the decoder go (see StreamDecoder::Release) and forgets the current frame;
+  // the next search opens it again.
+  void ReleaseDecoder();
   // See StreamDecoder::SetInterrupt: a search that is cut short finds nothing.
   void SetInterrupt(std::function<bool()> stop) { decoder_.SetInterrupt(std::move(stop)); }
 

@@ -157,6 +157,15 @@ void VideoWorker::Prepare(double seconds) {
 }
 
 std::optional<double> VideoWorker::RunStill(const StillRequest& request) {
+  // A still moves the position: what the playback decoder readied is stale, and its
+  // buffers go until it is readied again.
+  if (playback_) {
+    {
+      std::lock_guard lock(mutex_);
+      readyFor_.reset();
+    }
+    playback_->Release();
+  }
   if (request.seconds && !decoder_->SeekTo(*request.seconds)) return std::nullopt;
   if (!decoder_->HasFrame() && !decoder_->SeekTo(0)) return std::nullopt;
   for (int step = 0; step < request.steps; ++step) {
