@@ -23,6 +23,8 @@ command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null && have_ffmpeg=tru
 movies=$build/bench/peers/movies
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+export XDG_RUNTIME_DIR=$scratch/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$job" movies "$movies"
 h264=$movies/h264-1080p30-60s.mp4
 lossless=$movies/lossless-1024.mkv

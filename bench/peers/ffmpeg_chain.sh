@@ -10,8 +10,8 @@ set -euo pipefail
 movie=$1
 out=$2
 mkdir -p "$out"
-read -r w h < <(ffprobe -v error -select_streams v:0 -show_entries stream=width,height \
-  -of csv=p=0:s=' ' "$movie")
+IFS=x read -r w h < <(ffprobe -v error -select_streams v:0 -show_entries stream=width,height \
+  -of csv=p=0:s=x "$movie")
 duration=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$movie")
 base=$(basename "${movie%.*}")
 suffixes=(_plusZ _minusX _minusZ _plusX _plusY _minusY)

@@ -201,7 +201,7 @@ int Frames(const fs::path& movie) {
     }
     best = std::min(best, Milliseconds(start));
   }
-  std::printf("six_frames_ms %.1f\n", best);
+  std::printf("six_frames_ms %.1f\npeak_MiB %.1f\n", best, PeakMiB());
   return 0;
 }
 
