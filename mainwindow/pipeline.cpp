@@ -8,8 +8,8 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/graphics.h"
-#include "platform/movie/movie.h"
-#include "platform/movie/movie_player.h"
+#include "platform/movie/decode/movie.h"
+#include "platform/movie/player/movie_player.h"
 
 void wndSkybox::setMovie(const gui::FolderItemRef& f) {
   movie::MovieRef m = movie::OpenAsMovie(*f);
@@ -93,11 +93,11 @@ void wndSkybox::ProcessFrames() {
   for (int i = 0; i < facerules::kFaceCount; ++i) {
     ShowPass(i);
     m->SetPosition(facerules::SampleTime(Control<gui::Slider>("sampleOffset").Value(), i, duration));
-    // The player decodes its frame on its own threads while this pass decodes the same
-    // frame here; its redraw then waits only for what is left.
+    // The pass decodes the frame first; the player then shows that very frame instead of
+    // decoding it a second time.
+    const gui::PictureRef frame = m->Picture();
     auto& player = Control<movie::MoviePlayer>("movPlayer");
     player.SetPosition(m->Position());
-    const gui::PictureRef frame = m->Picture();
     player.Refresh(true);
     if (!frame) {
       fail();

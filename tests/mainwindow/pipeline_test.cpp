@@ -14,8 +14,8 @@
 #include "mainwindow/facerules.h"
 #include "mainwindow/wndskybox.h"
 #include "platform/gui/controls.h"
-#include "platform/movie/movie.h"
-#include "platform/movie/movie_player.h"
+#include "platform/movie/decode/movie.h"
+#include "platform/movie/player/movie_player.h"
 #include "tests/mainwindow/mw_support.h"
 
 namespace {
@@ -375,11 +375,19 @@ TEST_F(Pipeline, AMovieWithoutPicturesIsAcceptedButKeepsTheFaces) {
   EXPECT_TRUE(responder->messages.empty()) << Joined(responder->messages);
 }
 
-// A movie whose frames cannot be decoded: the run ends in order, sheet closed first,
-// then one message naming the file, and the faces and cross of the last complete run
-// stay whole.
-TEST_F(Pipeline, ARunThatCannotFinishKeepsTheLastCompleteFaces) {
-  const std::filesystem::path damaged = UndecodableMovie();
+// A movie whose frames cannot be decoded, and one cut short whose index promises frames
+// that cannot be read (slot 0 is whole, the later slots are lost): the run ends in order,
+// sheet closed first, then one message naming the file, and the faces and cross of the
+// last complete run stay whole, never a face from the wrong time.
+struct DamagedMovie {
+  std::filesystem::path (*make)();
+  const char* name;
+};
+
+class DamagedRun : public Pipeline, public testing::WithParamInterface<DamagedMovie> {};
+
+TEST_P(DamagedRun, ARunThatCannotFinishKeepsTheLastCompleteFaces) {
+  const std::filesystem::path damaged = GetParam().make();
   ASSERT_TRUE(movie::OpenAsMovie(*Item(damaged))) << "the damaged movie must still open";
   ASSERT_TRUE(movie::OpenEditableMovie(*Item(damaged)));
 
@@ -392,7 +400,7 @@ TEST_F(Pipeline, ARunThatCannotFinishKeepsTheLastCompleteFaces) {
 
   Load(damaged);
   EXPECT_EQ(responder->messages,
-            std::vector<QString>{"Error! Could not process movie: undecodable.mkv"});
+            std::vector<QString>{QString("Error! Could not process movie: ") + GetParam().name});
   EXPECT_TRUE(sheetClosedAtMessage);
   EXPECT_TRUE(NoSheetOpen());
   EXPECT_EQ(window->SkyImage, faces);
@@ -401,5 +409,10 @@ TEST_F(Pipeline, ARunThatCannotFinishKeepsTheLastCompleteFaces) {
   EXPECT_TRUE(FaceIs(window->SkyImage[3], kSlotWidth, kSlotHeight,
                      [](int x, int y) { return SlotPixel(3, x, y); }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Movies, DamagedRun,
+                         testing::Values(DamagedMovie{UndecodableMovie, "undecodable.mkv"},
+                                         DamagedMovie{CutMovie, "cut.mp4"}),
+                         [](const auto& info) { return info.index == 0 ? "Undecodable" : "Cut"; });
 
 }  // namespace

@@ -44,6 +44,8 @@ struct VideoSettings {
   // Sample aspect ratio: how much wider than high each stored pixel is shown.
   int sarNum = 1;
   int sarDen = 1;
+  // .mp4 and .mov: the index at the front of the file, so a file cut short keeps it.
+  bool indexFirst = false;
 };
 
 struct AudioSettings {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/movie/player_engine.h"
-#include "platform/movie/player_video.h"
+#include "platform/movie/player/player_engine.h"
+#include "platform/movie/player/player_video.h"
 
 namespace movie {
 

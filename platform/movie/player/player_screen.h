@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "platform/movie/player_frames.h"
+#include "platform/movie/player/player_frames.h"
 
 namespace movie {
 

@@ -1,20 +1,17 @@
-#include "platform/movie/player_engine.h"
+#include "platform/movie/player/player_engine.h"
 
 #include <QMediaDevices>
 #include <algorithm>
 #include <chrono>
 #include <limits>
 
-#include "platform/movie/decoder.h"
-#include "platform/movie/movie.h"
-#include "platform/movie/player_video.h"
+#include "platform/movie/decode/decoder.h"
+#include "platform/movie/decode/movie.h"
+#include "platform/movie/player/player_video.h"
 
 namespace movie {
 
 namespace {
-// Assumed frame length when the file gives no frame rate: a common 25 per second.
-constexpr double kFallbackFrameDuration = 1.0 / 25.0;
-
 std::unique_ptr<VideoDecoder> OpenPicture(const Movie& movie) {
   if (!movie.HasVideo()) return nullptr;
   try {
@@ -40,7 +37,7 @@ PlaybackEngine::PlaybackEngine(const Movie& movie)
 
   if (std::unique_ptr<VideoDecoder> decoder = OpenPicture(movie)) {
     frameSize_ = QSize(decoder->Width(), decoder->Height());
-    frameDuration_ = decoder->FrameRate() > 0 ? 1.0 / decoder->FrameRate() : kFallbackFrameDuration;
+    frameDuration_ = 1.0 / decoder->FrameRate();
     video_ = std::make_unique<VideoWorker>(
         std::move(decoder), queue_, clock_,
         [this](PlayerFramePtr frame, uint64_t ticket, bool stepped) {

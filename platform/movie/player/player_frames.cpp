@@ -1,4 +1,4 @@
-#include "platform/movie/player_frames.h"
+#include "platform/movie/player/player_frames.h"
 
 #include <algorithm>
 #include <cmath>

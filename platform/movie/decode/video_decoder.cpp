@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/movie/decoder.h"
-#include "platform/movie/ffmpeg_support.h"
-#include "platform/movie/frame_converter.h"
-#include "platform/movie/video_stream.h"
+#include "platform/movie/decode/decoder.h"
+#include "platform/movie/decode/ffmpeg_support.h"
+#include "platform/movie/decode/frame_converter.h"
+#include "platform/movie/decode/stream_decoder.h"
+#include "platform/movie/decode/video_stream.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -18,15 +19,6 @@ namespace movie {
 using namespace detail;
 
 namespace {
-
-// Times further out than this either way are taken as this far: no movie is longer,
-// and the clamp keeps tick arithmetic far from overflowing.
-constexpr double kLongestTime = 1e9;
-
-double ClampedTime(double seconds) {
-  if (std::isnan(seconds)) return 0.0;
-  return std::clamp(seconds, -kLongestTime, kLongestTime);
-}
 
 // Clockwise degrees (0, 90, 180, 270) to turn the frame to display it.
 int DisplayRotation(const AVStream& stream) {
@@ -45,12 +37,11 @@ int DisplayRotation(const AVStream& stream) {
 
 struct VideoDecoder::State {
   State(Input input, int index, MediaSummary whole_file)
-      : stream(std::move(input), index), summary(whole_file) {}
+      : stream(std::move(input), index, VideoStream::Sharing::Stills), summary(whole_file) {}
 
   VideoStream stream;
   MediaSummary summary;
   int rotation = 0;
-  double frame_rate = 0.0;
   std::unique_ptr<FrameConverter> converter;
   // The last picture made and the frame it shows: asking again for the same frame (the
   // picture at the start, then the first sample time) shares its pixels instead of
@@ -69,9 +60,6 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::filesystem::path& pa
   if (index < 0) Fail("Opening movie", path, "no decodable video stream");
   auto state = std::make_unique<State>(std::move(input), index, summary);
   const AVStream& stream = state->stream.Stream();
-  const AVRational rate =
-      stream.avg_frame_rate.num > 0 ? stream.avg_frame_rate : stream.r_frame_rate;
-  state->frame_rate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0.0;
   state->rotation = DisplayRotation(stream);
   AVFormatContext* format = state->stream.Source().format.get();
   const AVRational sar = av_guess_sample_aspect_ratio(format, format->streams[index], nullptr);
@@ -85,7 +73,7 @@ const MediaSummary& VideoDecoder::Summary() const { return state_->summary; }
 int VideoDecoder::Width() const { return state_->converter->Width(); }
 int VideoDecoder::Height() const { return state_->converter->Height(); }
 int VideoDecoder::Rotation() const { return state_->rotation; }
-double VideoDecoder::FrameRate() const { return state_->frame_rate; }
+double VideoDecoder::FrameRate() const { return state_->stream.Decoder().FrameRate(); }
 std::optional<double> VideoDecoder::Duration() const {
   return StreamDuration(state_->stream.Source(), &state_->stream.Stream());
 }
@@ -94,21 +82,13 @@ TimeBase VideoDecoder::StreamTimeBase() const {
   return {base.num, base.den};
 }
 
-double VideoDecoder::ToSeconds(int64_t pts) const {
-  return static_cast<double>(pts - state_->stream.Start()) *
-         av_q2d(state_->stream.Stream().time_base);
-}
+double VideoDecoder::ToSeconds(int64_t pts) const { return state_->stream.Decoder().ToSeconds(pts); }
 
-int64_t VideoDecoder::ToPts(double seconds) const {
-  return state_->stream.Start() +
-         std::llround(ClampedTime(seconds) / av_q2d(state_->stream.Stream().time_base));
-}
+int64_t VideoDecoder::ToPts(double seconds) const { return state_->stream.Decoder().ToPts(seconds); }
 
 bool VideoDecoder::SeekTo(double seconds) {
   // The last pts that counts as at or before the time.
-  const int64_t target =
-      state_->stream.Start() + state_->stream.Ticks(ClampedTime(seconds) + kTimeTolerance);
-  return state_->stream.SeekTo(target);
+  return state_->stream.SeekTo(ToPts(seconds + kTimeTolerance));
 }
 
 bool VideoDecoder::DecodeNext() { return state_->stream.DecodeNext(); }
@@ -116,7 +96,7 @@ bool VideoDecoder::HasFrame() const { return state_->stream.Current() != nullptr
 
 int64_t VideoDecoder::FramePts() const {
   const AVFrame* frame = state_->stream.Current();
-  return frame ? frame->pts : state_->stream.Start();
+  return frame ? frame->pts : state_->stream.Decoder().Start();
 }
 
 double VideoDecoder::FrameTime() const { return ToSeconds(FramePts()); }

@@ -1,11 +1,11 @@
-#include "platform/movie/movie_player.h"
+#include "platform/movie/player/movie_player.h"
 
 #include <QFrame>
 #include <QVBoxLayout>
 
-#include "platform/movie/player_controller.h"
-#include "platform/movie/player_engine.h"
-#include "platform/movie/player_screen.h"
+#include "platform/movie/player/player_controller.h"
+#include "platform/movie/player/player_engine.h"
+#include "platform/movie/player/player_screen.h"
 
 namespace movie {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/movie/decoder.h"
+#include "platform/movie/decode/decoder.h"
 
 struct AVCodecContext;
 struct AVFormatContext;

@@ -18,7 +18,7 @@
 #include <optional>
 #include <thread>
 
-#include "platform/movie/player_frames.h"
+#include "platform/movie/player/player_frames.h"
 
 namespace movie {
 
@@ -109,6 +109,7 @@ class VideoWorker {
   std::optional<double> shownFor_;  // the time of the last still shown
   std::optional<double> readyFor_;  // the start time the playback decoder stands at
   std::atomic<uint64_t> dropped_{0};
+  std::atomic<bool> preparing_{false};  // Prepare is readying the playback decoder
 
   std::thread thread_;  // last: starts once everything above exists
 };

@@ -1,4 +1,4 @@
-#include "platform/movie/movie.h"
+#include "platform/movie/decode/movie.h"
 
 namespace movie {
 

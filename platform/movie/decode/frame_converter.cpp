@@ -1,4 +1,4 @@
-#include "platform/movie/frame_converter.h"
+#include "platform/movie/decode/frame_converter.h"
 
 #include <algorithm>
 #include <cstring>

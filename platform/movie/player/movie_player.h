@@ -22,7 +22,7 @@
 #include <memory>
 
 #include "platform/gui/control.h"
-#include "platform/movie/movie.h"
+#include "platform/movie/decode/movie.h"
 
 namespace movie {
 

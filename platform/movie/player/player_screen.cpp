@@ -1,8 +1,8 @@
-#include "platform/movie/player_screen.h"
+#include "platform/movie/player/player_screen.h"
 
 #include <QPainter>
 
-#include "platform/movie/player_engine.h"
+#include "platform/movie/player/player_engine.h"
 
 namespace movie {
 

@@ -78,13 +78,14 @@ class VideoDecoder {
   int Height() const;
   // The display rotation, clockwise, in degrees: 0, 90, 180 or 270.
   int Rotation() const;
-  // Average frames per second; 0 when the file does not say.
+  // Frames per second: the stream's average, or a common 25 when the file does not say.
   double FrameRate() const;
   // Seconds from the stream's start to the end of its last frame; nullopt when unknown.
   std::optional<double> Duration() const;
 
   TimeBase StreamTimeBase() const;
-  // Seconds from the stream's start <-> pts in the stream's time base.
+  // Seconds from the stream's start <-> pts in the stream's time base. A time becomes
+  // the tick it lies in (see SecondsToTicks in stream_decoder.h).
   double ToSeconds(int64_t pts) const;
   int64_t ToPts(double seconds) const;
 

@@ -1,4 +1,4 @@
-#include "platform/movie/player_controller.h"
+#include "platform/movie/player/player_controller.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +13,7 @@
 #include <QWidgetAction>
 #include <cmath>
 
-#include "platform/movie/player_engine.h"
+#include "platform/movie/player/player_engine.h"
 
 namespace movie {
 

@@ -7,7 +7,7 @@
 
 #include "platform/gui/folderitem.h"
 #include "platform/gui/picture.h"
-#include "platform/movie/decoder.h"
+#include "platform/movie/decode/decoder.h"
 
 namespace movie {
 

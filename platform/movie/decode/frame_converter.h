@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/movie/ffmpeg_support.h"
+#include "platform/movie/decode/ffmpeg_support.h"
 
 namespace movie::detail {
 

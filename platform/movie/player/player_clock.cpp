@@ -1,4 +1,4 @@
-#include "platform/movie/player_clock.h"
+#include "platform/movie/player/player_clock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/movie/decoder.h"
-#include "platform/movie/ffmpeg_support.h"
+#include "platform/movie/decode/decoder.h"
+#include "platform/movie/decode/ffmpeg_support.h"
+#include "platform/movie/decode/stream_decoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -31,12 +32,10 @@ AVSampleFormat ToAVFormat(SampleFormat format) {
 }  // namespace
 
 struct AudioDecoder::State {
-  Input input;
-  int index = -1;
-  AVStream* stream = nullptr;
-  CodecContextPtr codec;
+  State(Input input, int index) : decoder(std::move(input), index, false) {}
+
+  StreamDecoder decoder;
   SwrContextPtr resampler;
-  PacketPtr packet = NewPacket();
   FramePtr frame = NewFrame();
   int rate = 0;
   int channels = 0;
@@ -44,27 +43,28 @@ struct AudioDecoder::State {
   int bytes_per_frame = 0;
   std::vector<uint8_t> pending;  // converted sample frames not yet read
   size_t pending_start = 0;      // bytes of `pending` already read
-  bool input_ended = false;
   bool ended = false;
   // After a seek: the target time, whose earlier samples the first frames drop.
   std::optional<double> trim_to;
 
   void MakeResampler() {
+    const AVCodecContext* codec = &decoder.Codec();
+    const std::filesystem::path& path = decoder.Source().path;
     AVChannelLayout out_layout;
     av_channel_layout_default(&out_layout, channels);
     AVChannelLayout in_layout;
     if (codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
       av_channel_layout_default(&in_layout, codec->ch_layout.nb_channels);
     else
-      Check(av_channel_layout_copy(&in_layout, &codec->ch_layout), "Opening audio", input.path);
+      Check(av_channel_layout_copy(&in_layout, &codec->ch_layout), "Opening audio", path);
     SwrContext* raw = nullptr;
     const int made = swr_alloc_set_opts2(&raw, &out_layout, ToAVFormat(format), rate, &in_layout,
                                          codec->sample_fmt, codec->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&in_layout);
     av_channel_layout_uninit(&out_layout);
     resampler.reset(raw);
-    Check(made, "Opening audio", input.path);
-    Check(swr_init(resampler.get()), "Opening audio", input.path);
+    Check(made, "Opening audio", path);
+    Check(swr_init(resampler.get()), "Opening audio", path);
   }
 
   size_t PendingFrames() const {
@@ -89,10 +89,9 @@ struct AudioDecoder::State {
   // Drops the samples before the seek target from the first frame after a seek.
   void Trim(const AVFrame& decoded) {
     if (!trim_to) return;
-    const int64_t pts = decoded.best_effort_timestamp;
-    if (pts != AV_NOPTS_VALUE) {
-      const double frame_time =
-          static_cast<double>(pts - StreamStart(stream)) * av_q2d(stream->time_base);
+    // A frame without a time of its own after a seek tells nothing about where it is.
+    if (decoded.best_effort_timestamp != AV_NOPTS_VALUE) {
+      const double frame_time = decoder.ToSeconds(decoded.pts);
       const double early = *trim_to - frame_time;
       const size_t drop = static_cast<size_t>(std::max(0.0, std::round(early * rate)));
       const size_t available = PendingFrames();
@@ -104,43 +103,22 @@ struct AudioDecoder::State {
 
   // Decodes and converts one more frame; false when the stream has ended.
   bool Refill() {
-    int errors = 0;
-    while (!ended) {
-      const int received = avcodec_receive_frame(codec.get(), frame.get());
-      if (received == 0) {
+    if (ended) return false;
+    switch (decoder.Next(*frame)) {
+      case StreamDecoder::Result::Frame:
         Convert(frame.get());
         Trim(*frame);
         av_frame_unref(frame.get());
         return true;
-      }
-      if (received == AVERROR_EOF) {
-        Convert(nullptr);
+      case StreamDecoder::Result::End:
+        Convert(nullptr);  // what the resampler holds back
         ended = true;
         return true;
-      }
-      if (received != AVERROR(EAGAIN)) {
-        if (++errors > kMaxDecodeErrors) ended = true;
-        continue;
-      }
-      if (!ReadPacket()) {
-        avcodec_send_packet(codec.get(), nullptr);
-        input_ended = true;
-        continue;
-      }
-      const int sent = avcodec_send_packet(codec.get(), packet.get());
-      av_packet_unref(packet.get());
-      if (sent < 0 && ++errors > kMaxDecodeErrors) ended = true;
+      case StreamDecoder::Result::Failed:
+        break;
     }
+    ended = true;
     return false;
-  }
-
-  bool ReadPacket() {
-    if (input_ended) return false;
-    for (;;) {
-      av_packet_unref(packet.get());
-      if (av_read_frame(input.format.get(), packet.get()) < 0) return false;
-      if (packet->stream_index == index) return true;
-    }
   }
 };
 
@@ -152,16 +130,10 @@ std::unique_ptr<AudioDecoder> AudioDecoder::Open(const std::filesystem::path& pa
                                                  SampleFormat format) {
   if (sampleRate <= 0 || sampleRate > kMaxSampleRate || channels <= 0 || channels > kMaxChannels)
     Fail("Opening audio", path, "unsupported output rate or channel count");
-  auto state = std::make_unique<State>();
-  state->input = OpenInput(path);
-  state->index = FindAudioStream(state->input);
-  if (state->index < 0) Fail("Opening audio", path, "no decodable audio stream");
-  AVFormatContext* container = state->input.format.get();
-  for (unsigned i = 0; i < container->nb_streams; ++i) {
-    if (static_cast<int>(i) != state->index) container->streams[i]->discard = AVDISCARD_ALL;
-  }
-  state->stream = container->streams[state->index];
-  state->codec = OpenDecoder(state->input, state->index, false);
+  Input input = OpenInput(path);
+  const int index = FindAudioStream(input);
+  if (index < 0) Fail("Opening audio", path, "no decodable audio stream");
+  auto state = std::make_unique<State>(std::move(input), index);
   state->rate = sampleRate;
   state->channels = channels;
   state->format = format;
@@ -175,23 +147,19 @@ int AudioDecoder::Channels() const { return state_->channels; }
 SampleFormat AudioDecoder::Format() const { return state_->format; }
 int AudioDecoder::BytesPerFrame() const { return state_->bytes_per_frame; }
 std::optional<double> AudioDecoder::Duration() const {
-  return StreamDuration(state_->input, state_->stream);
+  return StreamDuration(state_->decoder.Source(), &state_->decoder.Stream());
 }
 
 bool AudioDecoder::SeekTo(double seconds) {
   State& s = *state_;
   if (!std::isfinite(seconds) || seconds < 0.0) seconds = 0.0;
-  const int64_t target =
-      StreamStart(s.stream) + static_cast<int64_t>(seconds / av_q2d(s.stream->time_base));
-  const int sought =
-      av_seek_frame(s.input.format.get(), s.index, target, AVSEEK_FLAG_BACKWARD);
-  avcodec_flush_buffers(s.codec.get());
+  const bool sought = s.decoder.Seek(s.decoder.ToPts(seconds));
   s.MakeResampler();
   s.pending.clear();
   s.pending_start = 0;
-  s.input_ended = s.ended = false;
+  s.ended = false;
   s.trim_to = seconds;
-  return sought >= 0;
+  return sought;
 }
 
 int AudioDecoder::Read(void* dst, int maxFrames) {

@@ -1,4 +1,4 @@
-#include "platform/movie/ffmpeg_support.h"
+#include "platform/movie/decode/ffmpeg_support.h"
 
 #include <array>
 #include <cmath>

@@ -8,11 +8,13 @@
 // stream's own colour matrix and range, and the display rotation is applied to the small
 // result. Stills (positions, steps) still come from VideoDecoder.
 //
+// Frames come from the folder's one exact-seek decoder (VideoStream), as stills do.
 // Used from one thread at a time; FFmpeg runs its own decoding threads.
 
 #include <QImage>
 #include <QSize>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace movie {
@@ -20,8 +22,10 @@ namespace movie {
 class PlaybackDecoder {
  public:
   // Opens the file's best video stream; `rotation` is the display rotation (clockwise
-  // degrees, a multiple of 90) that VideoDecoder found. Throws MovieError.
-  PlaybackDecoder(const std::filesystem::path& path, int rotation);
+  // degrees, a multiple of 90) that VideoDecoder found. Start gives up (false) as soon
+  // as `interrupt` says so. Throws MovieError.
+  PlaybackDecoder(const std::filesystem::path& path, int rotation,
+                  std::function<bool()> interrupt);
   ~PlaybackDecoder();
   PlaybackDecoder(const PlaybackDecoder&) = delete;
   PlaybackDecoder& operator=(const PlaybackDecoder&) = delete;
@@ -31,6 +35,8 @@ class PlaybackDecoder {
   bool Start(double seconds);
   // Moves to the next frame; false at the end of the stream (the current frame stays).
   bool Next();
+  // Lets the decoder's threads and buffers go until the next Start.
+  void Release();
   // The current frame's time, seconds from the stream's start.
   double FrameTime() const;
   // The current frame at `size` as displayed (rotation applied), opaque

@@ -23,9 +23,9 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/movie/player_clock.h"
-#include "platform/movie/player_frames.h"
-#include "platform/movie/player_sound.h"
+#include "platform/movie/player/player_clock.h"
+#include "platform/movie/player/player_frames.h"
+#include "platform/movie/player/player_sound.h"
 
 namespace movie {
 

@@ -1,4 +1,4 @@
-#include "platform/movie/player_sound.h"
+#include "platform/movie/player/player_sound.h"
 
 #include <QAudioSink>
 #include <QTimer>
@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/movie/decoder.h"
-#include "platform/movie/player_clock.h"
+#include "platform/movie/decode/decoder.h"
+#include "platform/movie/player/player_clock.h"
 
 namespace movie {
 

@@ -1,12 +1,12 @@
-#include "platform/movie/player_video.h"
+#include "platform/movie/player/player_video.h"
 
 #include <QImage>
 #include <chrono>
 #include <vector>
 
-#include "platform/movie/decoder.h"
-#include "platform/movie/player_clock.h"
-#include "platform/movie/player_decoder.h"
+#include "platform/movie/decode/decoder.h"
+#include "platform/movie/player/player_clock.h"
+#include "platform/movie/decode/playback_decoder.h"
 
 namespace movie {
 
@@ -18,10 +18,8 @@ namespace {
 constexpr double kStepBackMargin = 0.002;
 // How long the worker waits without requests before it readies the playback decoder
 // at the frame shown: long enough that a series of stills (the six samples of a run)
-// is not held up by it.
-constexpr auto kIdleBeforePreparing = std::chrono::milliseconds(250);
-// Assumed frame length when the file gives no frame rate: a common 25 per second.
-constexpr double kFallbackFrameDuration = 1.0 / 25.0;
+// does not set it off between them. A request that comes meanwhile cuts it short.
+constexpr auto kIdleBeforePreparing = std::chrono::milliseconds(1000);
 }  // namespace
 
 VideoWorker::VideoWorker(std::unique_ptr<VideoDecoder> decoder, FrameQueue& queue,
@@ -31,8 +29,7 @@ VideoWorker::VideoWorker(std::unique_ptr<VideoDecoder> decoder, FrameQueue& queu
       clock_(clock),
       onStill_(std::move(onStill)),
       frameSize_(decoder_->Width(), decoder_->Height()),
-      frameDuration_(decoder_->FrameRate() > 0 ? 1.0 / decoder_->FrameRate()
-                                               : kFallbackFrameDuration),
+      frameDuration_(1.0 / decoder_->FrameRate()),
       thread_([this] { Loop(); }) {}
 
 VideoWorker::~VideoWorker() {
@@ -152,12 +149,23 @@ void VideoWorker::Loop() {
 
 void VideoWorker::Prepare(double seconds) {
   if (!playback_) OpenPlayback();
+  preparing_ = true;
   const bool ready = playback_ && playback_->Start(seconds);
+  preparing_ = false;
   std::lock_guard lock(mutex_);
   readyFor_ = ready ? std::optional<double>(seconds) : std::nullopt;
 }
 
 std::optional<double> VideoWorker::RunStill(const StillRequest& request) {
+  // A still moves the position: what the playback decoder readied is stale, and its
+  // buffers go until it is readied again.
+  if (playback_) {
+    {
+      std::lock_guard lock(mutex_);
+      readyFor_.reset();
+    }
+    playback_->Release();
+  }
   if (request.seconds && !decoder_->SeekTo(*request.seconds)) return std::nullopt;
   if (!decoder_->HasFrame() && !decoder_->SeekTo(0)) return std::nullopt;
   for (int step = 0; step < request.steps; ++step) {
@@ -179,7 +187,12 @@ std::optional<double> VideoWorker::RunStill(const StillRequest& request) {
 void VideoWorker::OpenPlayback() {
   if (playbackFailed_) return;
   try {
-    playback_ = std::make_unique<PlaybackDecoder>(decoder_->Path(), decoder_->Rotation());
+    // Readying gives way to any request: a still, a run, the end.
+    playback_ = std::make_unique<PlaybackDecoder>(decoder_->Path(), decoder_->Rotation(), [this] {
+      if (!preparing_) return false;
+      std::lock_guard lock(mutex_);
+      return quit_ || still_.has_value() || playFrom_.has_value();
+    });
   } catch (const MovieError&) {
     // VideoDecoder opened the same file, so this does not happen short of the file
     // changing under us; runs then end where they start.
