@@ -1,5 +1,7 @@
 #include "dialogs/dlgprogress.h"
 
+#include "app/design.h"
+
 #include "platform/gui/controls.h"
 
 class dlgProgress* dlgProgress() {
@@ -35,55 +37,15 @@ void dlgProgress::Layout() {
 void dlgProgress::CreateControls() { _CreateControls0(); }
 
 void dlgProgress::_CreateControls0() {
-  AddControl<gui::ProgressBar>("progbar");
-  Control<gui::ProgressBar>("progbar").ApplyDesignValues({
-      {"Left", 20},
-      {"Top", 14},
-      {"Width", 280},
-      {"Height", 14},
-      {"LockLeft", false},
-      {"LockTop", false},
-      {"LockRight", false},
-      {"LockBottom", false},
-      {"TabPanelIndex", 0},
-      {"Visible", true},
-      {"Enabled", true},
-      {"AutoDeactivate", true},
-      {"HelpTag", ""},
-      {"Value", 0},
-      {"Maximum", 100},
-      {"InitialParent", ""},
-  });
+  using namespace design;
 
-  AddControl<gui::StaticText>("txtProgress");
-  Control<gui::StaticText>("txtProgress").ApplyDesignValues({
-      {"Left", 20},
-      {"Top", 40},
-      {"Width", 280},
-      {"Height", 20},
-      {"LockLeft", false},
-      {"LockTop", false},
-      {"LockRight", false},
-      {"LockBottom", false},
-      {"TabPanelIndex", 0},
-      {"TabIndex", 1},
-      {"Visible", true},
-      {"Enabled", true},
-      {"AutoDeactivate", true},
-      {"HelpTag", ""},
-      {"Text", "Untitled"},
-      {"TextFont", "System"},
-      {"TextSize", 11},
-      {"Bold", false},
-      {"Italic", false},
-      {"Underline", false},
-      {"TextColor", QColor(0, 0, 0)},
-      {"TextAlign", 1},
-      {"Multiline", false},
-      {"DataSource", ""},
-      {"DataField", ""},
-      {"InitialParent", ""},
-  });
+  progbar_ = &AddControl<gui::ProgressBar>("progbar");
+  progbar_->ApplyDesignValues(
+      Join({Place(20, 14, 280, 14, 0), ProgressBarValues(0, 100), Parent("")}));
+
+  txtProgress_ = &AddControl<gui::StaticText>("txtProgress");
+  txtProgress_->ApplyDesignValues(
+      Join({Place(20, 40, 280, 20, 0, 1), Label("Untitled", 1, 11), Parent("")}));
 }
 
 void dlgProgress::AddMenuHandlers(gui::Window& /*window*/) {}

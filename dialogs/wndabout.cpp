@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/design.h"
 #include "dialogs/wndabout_settings.h"
 #include "platform/coreimage/cgcontext.h"
 #include "platform/coreimage/error.h"
@@ -23,37 +24,14 @@ QString AboutTextDesign() {
 
 const QColor kWhite(255, 255, 255);
 
+// A white label of the about box, text centred, on as many lines as it needs.
 gui::DesignValues LabelDesign(int left, int top, int width, int height, int tabIndex,
                               const QString& text) {
-  return {{"Left", left},
-          {"Top", top},
-          {"Width", width},
-          {"Height", height},
-          {"TabIndex", tabIndex},
-          {"TabPanelIndex", 0},
-          {"Enabled", true},
-          {"Visible", true},
-          {"AutoDeactivate", true},
-          {"HelpTag", QString()},
-          {"LockLeft", false},
-          {"LockTop", false},
-          {"LockRight", false},
-          {"LockBottom", false},
-          {"Text", text},
-          {"TextAlign", 1},
-          {"TextColor", kWhite},
-          {"Multiline", true},
-          {"TextFont", QStringLiteral("System")},
-          {"TextSize", 0},
-          {"Bold", false},
-          {"Italic", false},
-          {"Underline", false}};
+  using namespace design;
+  return Join({Place(left, top, width, height, 0, tabIndex), Label(text, 1, 0, kWhite, true)});
 }
 
 }  // namespace
-
-gui::StaticText& wndAbout::StaticText1() { return Control<gui::StaticText>("StaticText1"); }
-gui::StaticText& wndAbout::StaticText2() { return Control<gui::StaticText>("StaticText2"); }
 
 void wndAbout::Layout() {
   ApplyDesignValues({{"Width", 512},
@@ -82,12 +60,14 @@ void wndAbout::Layout() {
 void wndAbout::CreateControls() { _CreateControls0(); }
 
 void wndAbout::_CreateControls0() {
-  auto& text = AddControl<gui::StaticText>("StaticText1");
+  StaticText1_ = &AddControl<gui::StaticText>("StaticText1");
+  gui::StaticText& text = *StaticText1_;
   text.SetDoubledAmpersandsShowOne(true);  // "Design && Development"
   text.ApplyDesignValues(LabelDesign(306, 176, 186, 127, 0, AboutTextDesign()));
   text.Open = [this](gui::StaticText&) { StaticText1_Open(); };
 
-  auto& link = AddControl<gui::StaticText>("StaticText2");
+  StaticText2_ = &AddControl<gui::StaticText>("StaticText2");
+  gui::StaticText& link = *StaticText2_;
   link.ApplyDesignValues(
       LabelDesign(306, 315, 186, 17, 1, QString::fromUtf8(about_settings::kMakerWebAddress)));
   link.MouseEnter = [this](gui::StaticText&) { StaticText2_MouseEnter(); };

@@ -44,10 +44,14 @@ class wndAbout : public gui::Window {
   bool Event_MouseDown(int x, int y) override;
   void Event_MouseUp(int x, int y) override;
 
-  gui::StaticText& StaticText1();
-  gui::StaticText& StaticText2();
+  // The labels, kept as they are created; valid from construction on.
+  gui::StaticText& StaticText1() const { return *StaticText1_; }
+  gui::StaticText& StaticText2() const { return *StaticText2_; }
 
  private:
+  gui::StaticText* StaticText1_ = nullptr;
+  gui::StaticText* StaticText2_ = nullptr;
+
   // Label-relative (x, y) of the link label is over the link: right of and below the
   // label's top-left corner, within the window's current width and height.
   bool OverLink(int x, int y) const;

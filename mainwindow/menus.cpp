@@ -41,6 +41,6 @@ void wndSkybox::AddMenuHandlers(gui::Window& window) {
 void wndSkybox::Event_EnableMenuItems() { FileLoadMovie()->Enabled = true; }
 
 bool wndSkybox::_FileLoadMovie_Action() {
-  Control<gui::PushButton>("btnLoadMovie").Push();
+  btnLoadMovie().Push();
   return true;
 }

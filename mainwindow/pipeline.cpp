@@ -16,11 +16,11 @@ void wndSkybox::setMovie(const gui::FolderItemRef& f) {
   if (!m) return;
 
   inputFile = f;
-  auto& player = Control<movie::MoviePlayer>("movPlayer");
+  auto& player = movPlayer();
   player.SetMovie(m);
   player.SetVisible(true);
-  Control<gui::StaticText>("txtMovieName").SetText(f->Name());
-  auto& baseName = Control<gui::EditField>("fldBaseName");
+  txtMovieName().SetText(f->Name());
+  auto& baseName = fldBaseName();
   baseName.SetText(facerules::BaseName(f->Name()));
   baseName.SetSelStart(0);
   baseName.SetSelLength(f->Name().size());
@@ -33,12 +33,12 @@ namespace {
 // Sheet steps of a run, always through the sheet's accessor.
 void OpenProgress(class wndSkybox& window) {
   dlgProgress()->ShowWithin(window, -1);
-  dlgProgress()->Control<gui::StaticText>("txtProgress").SetText("Processing Frames");
-  dlgProgress()->Control<gui::ProgressBar>("progbar").SetMaximum(5);
+  dlgProgress()->txtProgress().SetText("Processing Frames");
+  dlgProgress()->progbar().SetMaximum(5);
 }
 
 void ShowPass(int pass) {
-  dlgProgress()->Control<gui::ProgressBar>("progbar").SetValue(pass);
+  dlgProgress()->progbar().SetValue(pass);
   dlgProgress()->Refresh(true);
 }
 
@@ -61,7 +61,7 @@ gui::PictureRef TurnedFace(const coreimage::CIImageRef& unturned, int w, int h) 
 
 void wndSkybox::ProcessFrames() {
   OpenProgress(*this);
-  const bool flip = Control<gui::CheckBox>("chkFlip").Value();
+  const bool flip = chkFlip().Value();
   if (!inputFile) {
     CloseProgress();
     return;
@@ -92,11 +92,11 @@ void wndSkybox::ProcessFrames() {
 
   for (int i = 0; i < facerules::kFaceCount; ++i) {
     ShowPass(i);
-    m->SetPosition(facerules::SampleTime(Control<gui::Slider>("sampleOffset").Value(), i, duration));
+    m->SetPosition(facerules::SampleTime(sampleOffset().Value(), i, duration));
     // The pass decodes the frame first; the player then shows that very frame instead of
     // decoding it a second time.
     const gui::PictureRef frame = m->Picture();
-    auto& player = Control<movie::MoviePlayer>("movPlayer");
+    auto& player = movPlayer();
     player.SetPosition(m->Position());
     player.Refresh(true);
     if (!frame) {
@@ -106,14 +106,14 @@ void wndSkybox::ProcessFrames() {
     const gui::PictureRef padded = MBS_CoreImageUtils::PadImage(frame, w * 2, h * 2);
     coreimage::CIImageRef image = MBS_CoreImageUtils::PictureToCIImage(padded, nullptr);
     image = MBS_CoreImageUtils::GaussianBlur(
-        image, static_cast<double>(Control<gui::Slider>("sldBlur").Value()));
+        image, static_cast<double>(sldBlur().Value()));
     if (image) {
       image = MBS_CoreImageUtils::Saturation(
-          image, static_cast<double>(Control<gui::Slider>("sldSaturation").Value()));
+          image, static_cast<double>(sldSaturation().Value()));
     }
     if (image) {
-      const double intensity = Control<gui::Slider>("sldBloomIntensity").Value();
-      const double radius = Control<gui::Slider>("sldBloomRadius").Value();
+      const double intensity = sldBloomIntensity().Value();
+      const double radius = sldBloomRadius().Value();
       image = MBS_CoreImageUtils::Bloom(image, intensity, radius);
     }
     if (!image) {

@@ -14,8 +14,8 @@ void wndSkybox::btnSave_Action() {
     return;
   }
   for (int i = 0; i < 6; ++i) {
-    const QString name = Control<gui::EditField>("fldBaseName").Text() +
-                         Control<gui::EditField>("skySuffix", i).Text() + ".png";
+    const QString name = fldBaseName().Text() +
+                         skySuffix(i).Text() + ".png";
     const gui::FolderItemRef file = folder->Child(name);
     if (!PNGu::SavePicture(file, SkyImage[i], 0.0f)) {
       gui::MsgBox("Error! Could not save file: " + file->Name());
@@ -25,7 +25,7 @@ void wndSkybox::btnSave_Action() {
 }
 
 void wndSkybox::btnSaveCross_Action() {
-  const QString proposed = Control<gui::EditField>("fldBaseName").Text() + "_cross.png";
+  const QString proposed = fldBaseName().Text() + "_cross.png";
   const gui::FolderItemRef file = gui::Responder().GetSaveFolderItem("image/png", proposed);
   if (!file) return;
   if (!PNGu::SavePicture(file, CrossPreview, 0.0f)) {

@@ -18,8 +18,7 @@ void wndSkybox::btnLoadMovie_Action() {
 }
 
 void wndSkybox::tmrOptionKey_Action() {
-  Control<gui::PushButton>("btnLoadMovie")
-      .SetCaption(gui::Keyboard::AsyncOptionKey() ? "Load Any File..." : "Load Movie...");
+  btnLoadMovie().SetCaption(gui::Keyboard::AsyncOptionKey() ? "Load Any File..." : "Load Movie...");
 }
 
 void wndSkybox::Event_Open() { AcceptFileDrop("anything"); }

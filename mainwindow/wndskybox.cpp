@@ -12,8 +12,8 @@ wndSkybox::wndSkybox() = default;
 wndSkybox::~wndSkybox() = default;
 
 void wndSkybox::TabPanel1_Change() {
-  const int front = Control<gui::TabPanel>("TabPanel1").Value();
-  Control<movie::MoviePlayer>("movPlayer").SetVisible(front == 0);
+  const int front = TabPanel1().Value();
+  movPlayer().SetVisible(front == 0);
 }
 
 void wndSkybox::Event_Close() { gui::Quit(0); }

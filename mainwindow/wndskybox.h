@@ -13,9 +13,18 @@
 #include "platform/gui/window.h"
 
 namespace gui {
+class CheckBox;
 class DragItem;
 class Graphics;
+class PushButton;
+class Slider;
+class StaticText;
+class TabPanel;
 }  // namespace gui
+
+namespace movie {
+class MoviePlayer;
+}  // namespace movie
 
 class wndSkybox : public gui::Window {
  public:
@@ -39,6 +48,37 @@ class wndSkybox : public gui::Window {
   gui::FolderItemRef inputFile;                      // the movie last accepted
   std::array<gui::PictureRef, 6> SkyImage;           // the faces, by face index
   gui::PictureRef CrossPreview;                      // the faces in a 4 x 3 cross
+
+  // The controls, kept as they are created; valid from construction on. skyPreview and
+  // skySuffix take a face index, 0 to 5.
+  gui::PushButton& btnLoadMovie() const { return *btnLoadMovie_; }
+  gui::StaticText& txtMovieName() const { return *txtMovieName_; }
+  gui::Slider& sldBlur() const { return *sldBlur_; }
+  gui::StaticText& StaticText2() const { return *StaticText2_; }
+  gui::StaticText& StaticText3() const { return *StaticText3_; }
+  gui::Slider& sldSaturation() const { return *sldSaturation_; }
+  gui::CheckBox& chkFlip() const { return *chkFlip_; }
+  gui::TabPanel& TabPanel1() const { return *TabPanel1_; }
+  gui::Canvas& cnvCrossPreview() const { return *cnvCrossPreview_; }
+  gui::StaticText& StaticText10() const { return *StaticText10_; }
+  movie::MoviePlayer& movPlayer() const { return *movPlayer_; }
+  class skyPreview& skyPreview(int index) const { return *skyPreview_.at(index); }
+  class skySuffix& skySuffix(int index) const { return *skySuffix_.at(index); }
+  gui::StaticText& StaticText11() const { return *StaticText11_; }
+  gui::StaticText& StaticText1() const { return *StaticText1_; }
+  gui::EditField& fldBaseName() const { return *fldBaseName_; }
+  gui::Slider& sldBloomIntensity() const { return *sldBloomIntensity_; }
+  gui::StaticText& StaticText4() const { return *StaticText4_; }
+  gui::Slider& sldBloomRadius() const { return *sldBloomRadius_; }
+  gui::StaticText& StaticText5() const { return *StaticText5_; }
+  class tmrOptionKey& tmrOptionKey() const { return *tmrOptionKey_; }
+  gui::Slider& sampleOffset() const { return *sampleOffset_; }
+  gui::StaticText& StaticText6() const { return *StaticText6_; }
+  gui::StaticText& StaticText7() const { return *StaticText7_; }
+  gui::StaticText& StaticText8() const { return *StaticText8_; }
+  gui::StaticText& StaticText9() const { return *StaticText9_; }
+  gui::PushButton& btnSaveCross() const { return *btnSaveCross_; }
+  gui::PushButton& btnSave() const { return *btnSave_; }
 
   // Construction.
   void Layout() override;
@@ -92,6 +132,43 @@ class wndSkybox : public gui::Window {
   // the canvas's own drawing surface, which exists only while the canvas paints.
   void DrawImageIntoCanvas(gui::Canvas& c, const gui::PictureRef& p, gui::Graphics& g);
   void setMovie(const gui::FolderItemRef& f);
+
+ private:
+  // Adds the control of class C under name, gives it its design values and keeps it in
+  // slot; the window owns it.
+  template <class C>
+  C& Add(C*& slot, const char* name, const gui::DesignValues& values);
+  template <class C>
+  C& AddAt(C*& slot, const char* name, int index, const gui::DesignValues& values);
+
+  gui::PushButton* btnLoadMovie_ = nullptr;
+  gui::StaticText* txtMovieName_ = nullptr;
+  gui::Slider* sldBlur_ = nullptr;
+  gui::StaticText* StaticText2_ = nullptr;
+  gui::StaticText* StaticText3_ = nullptr;
+  gui::Slider* sldSaturation_ = nullptr;
+  gui::CheckBox* chkFlip_ = nullptr;
+  gui::TabPanel* TabPanel1_ = nullptr;
+  gui::Canvas* cnvCrossPreview_ = nullptr;
+  gui::StaticText* StaticText10_ = nullptr;
+  movie::MoviePlayer* movPlayer_ = nullptr;
+  std::array<class skyPreview*, 6> skyPreview_{};
+  std::array<class skySuffix*, 6> skySuffix_{};
+  gui::StaticText* StaticText11_ = nullptr;
+  gui::StaticText* StaticText1_ = nullptr;
+  gui::EditField* fldBaseName_ = nullptr;
+  gui::Slider* sldBloomIntensity_ = nullptr;
+  gui::StaticText* StaticText4_ = nullptr;
+  gui::Slider* sldBloomRadius_ = nullptr;
+  gui::StaticText* StaticText5_ = nullptr;
+  class tmrOptionKey* tmrOptionKey_ = nullptr;
+  gui::Slider* sampleOffset_ = nullptr;
+  gui::StaticText* StaticText6_ = nullptr;
+  gui::StaticText* StaticText7_ = nullptr;
+  gui::StaticText* StaticText8_ = nullptr;
+  gui::StaticText* StaticText9_ = nullptr;
+  gui::PushButton* btnSaveCross_ = nullptr;
+  gui::PushButton* btnSave_ = nullptr;
 };
 
 // The open main window, built and shown when none is open.

@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 
 #include "app/app.h"
 #include "app/menubar1.h"
 #include "app/startup.h"
+#include "dialogs/wndabout.h"
 #include "mainwindow/wndskybox.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
@@ -126,6 +131,55 @@ TEST_F(StartupTest, CtrlOOpensTheLoadDialogWhicheverTabIsInFront) {
     EXPECT_EQ(responder->requests[0].fileType, "quicktime");
   }
   tabs.SetValue(0);
+}
+
+// File > About Zenithor, clicked in the main window's menu bar, shows the about box
+// (modally, so it is looked at and closed from within its own loop).
+TEST_F(StartupTest, AboutItemShowsTheAboutBox) {
+  class wndSkybox* window = wndSkybox();
+  ASSERT_TRUE(guitest::WaitExposed(window->Widget()));
+  window->Widget()->activateWindow();
+  ASSERT_TRUE(guitest::PumpUntil([&] { return window->Widget()->isActiveWindow(); }));
+  auto* bar = window->Widget()->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  QMenu* file = nullptr;
+  for (QAction* action : bar->actions()) {
+    if (action->text() == "&File") file = action->menu();
+  }
+  ASSERT_NE(file, nullptr);
+  QAction* about = nullptr;
+  for (QAction* action : file->actions()) {
+    if (action->text() == "About Zenithor") about = action;
+  }
+  ASSERT_NE(about, nullptr);
+
+  // Polls for a shown about box while the click runs; closes it once seen.
+  class wndAbout* shown = nullptr;
+  Qt::WindowModality modality = Qt::NonModal;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    for (gui::Window* open : gui::OpenWindows()) {
+      auto* box = dynamic_cast<class wndAbout*>(open);
+      if (box != nullptr && box->Widget() != nullptr && box->Widget()->isVisible()) {
+        shown = box;
+        modality = box->Widget()->windowModality();
+        poll.stop();
+        box->Close();
+        return;
+      }
+    }
+  });
+  poll.start();
+  file->popup(window->Widget()->mapToGlobal(QPoint(10, 10)));
+  ASSERT_TRUE(guitest::WaitExposed(file));
+  QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(about).center());
+  guitest::PumpUntil([&] { return shown != nullptr; }, 3000);
+  poll.stop();
+  while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  EXPECT_NE(shown, nullptr) << "no about box after File > About Zenithor";
+  EXPECT_EQ(modality, Qt::ApplicationModal);
+  EXPECT_EQ(gui::OpenWindows().size(), 1u);
 }
 
 // Closing the main window ends the program with status 0, whatever was done before.
