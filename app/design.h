@@ -28,11 +28,10 @@ inline DesignValues Join(std::initializer_list<DesignValues> parts) {
 // every visible control starts with. Pixels in window coordinates.
 inline DesignValues Place(int left, int top, int width, int height, int tabPanelIndex,
                           QVariant tabIndex = QVariant()) {
-  DesignValues values = {{"Left", left},          {"Top", top},
-                         {"Width", width},        {"Height", height},
-                         {"LockLeft", false},     {"LockTop", false},
-                         {"LockRight", false},    {"LockBottom", false},
-                         {"TabPanelIndex", tabPanelIndex}};
+  DesignValues values = {
+      {"Left", left},       {"Top", top},          {"Width", width},
+      {"Height", height},   {"LockLeft", false},   {"LockTop", false},
+      {"LockRight", false}, {"LockBottom", false}, {"TabPanelIndex", tabPanelIndex}};
   if (tabIndex.isValid()) values.push_back({"TabIndex", tabIndex});
   return values;
 }
@@ -44,7 +43,10 @@ inline DesignValues Common(const QString& helpTag = QString()) {
 
 // The system font; size 0 is its default size.
 inline DesignValues Font(int size = 0) {
-  return {{"TextFont", "System"}, {"TextSize", size}, {"Bold", false}, {"Italic", false},
+  return {{"TextFont", "System"},
+          {"TextSize", size},
+          {"Bold", false},
+          {"Italic", false},
           {"Underline", false}};
 }
 
@@ -57,8 +59,11 @@ inline DesignValues Label(const QString& text, int align, int size = 0,
   DesignValues values = Common();
   values.push_back({"Text", text});
   Append(values, Font(size));
-  Append(values, {{"TextColor", color}, {"TextAlign", align}, {"Multiline", multiline},
-                  {"DataSource", ""}, {"DataField", ""}});
+  Append(values, {{"TextColor", color},
+                  {"TextAlign", align},
+                  {"Multiline", multiline},
+                  {"DataSource", ""},
+                  {"DataField", ""}});
   return values;
 }
 
@@ -67,14 +72,22 @@ inline DesignValues Field(const QString& text, bool focusRing) {
   DesignValues values = Common();
   Append(values, {{"UseFocusRing", focusRing}, {"Text", text}});
   Append(values, Font());
-  Append(values, {{"Border", true},          {"Multiline", false},
-                  {"ScrollbarHorizontal", false}, {"ScrollbarVertical", true},
-                  {"Styled", false},         {"Password", false},
-                  {"TextColor", QColor(0, 0, 0)}, {"BackColor", QColor(0xFF, 0xFF, 0xFF)},
-                  {"Format", ""},            {"Mask", ""},
-                  {"ReadOnly", false},       {"LimitText", 0},
-                  {"AcceptTabs", false},     {"Alignment", 0},
-                  {"DataSource", ""},        {"DataField", ""}});
+  Append(values, {{"Border", true},
+                  {"Multiline", false},
+                  {"ScrollbarHorizontal", false},
+                  {"ScrollbarVertical", true},
+                  {"Styled", false},
+                  {"Password", false},
+                  {"TextColor", QColor(0, 0, 0)},
+                  {"BackColor", QColor(0xFF, 0xFF, 0xFF)},
+                  {"Format", ""},
+                  {"Mask", ""},
+                  {"ReadOnly", false},
+                  {"LimitText", 0},
+                  {"AcceptTabs", false},
+                  {"Alignment", 0},
+                  {"DataSource", ""},
+                  {"DataField", ""}});
   return values;
 }
 

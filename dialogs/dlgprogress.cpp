@@ -1,7 +1,6 @@
 #include "dialogs/dlgprogress.h"
 
 #include "app/design.h"
-
 #include "platform/gui/controls.h"
 
 class dlgProgress* dlgProgress() {

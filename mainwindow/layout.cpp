@@ -4,9 +4,9 @@
 #include <QChar>
 #include <QColor>
 
-#include "mainwindow/wndskybox.h"
 #include "app/design.h"
 #include "app/menubar1.h"
+#include "mainwindow/wndskybox.h"
 #include "platform/gui/controls.h"
 #include "platform/movie/player/movie_player.h"
 
@@ -23,7 +23,7 @@ struct FaceCell {
   const char* suffix;
 };
 constexpr FaceCell kFaceGrid[kFaceCount] = {
-    {347, 254, "_plusZ"}, {67, 80, "_minusX"}, {347, 80, "_minusZ"},
+    {347, 254, "_plusZ"}, {67, 80, "_minusX"},  {347, 80, "_minusZ"},
     {67, 254, "_plusX"},  {207, 254, "_plusY"}, {207, 80, "_minusY"},
 };
 constexpr int kSuffixBelowPreview = 138;
@@ -182,8 +182,9 @@ void wndSkybox::_CreateControls0() {
   Add(StaticText5_, "StaticText5",
       Join({Place(534, 156, 113, 20, 0, 14), Label("Bloom Radius", 2), Parent("")}));
 
-  Add(tmrOptionKey_, "tmrOptionKey", {{"Mode", 2}, {"Period", 200}})
-      .Action = [this](gui::Timer&) { tmrOptionKey_Action(); };
+  Add(tmrOptionKey_, "tmrOptionKey", {{"Mode", 2}, {"Period", 200}}).Action = [this](gui::Timer&) {
+    tmrOptionKey_Action();
+  };
 
   Add(sampleOffset_, "sampleOffset",
       Join({Place(659, 267, 131, 16, 0, 16), SliderValues(-50, 50, 0, 16), Parent("")}))

@@ -4,11 +4,11 @@
 
 #include <array>
 
+#include "platform/gui/canvas.h"
+#include "platform/gui/editfield.h"
 #include "platform/gui/folderitem.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/picture.h"
-#include "platform/gui/canvas.h"
-#include "platform/gui/editfield.h"
 #include "platform/gui/timer.h"
 #include "platform/gui/window.h"
 
@@ -45,9 +45,9 @@ class wndSkybox : public gui::Window {
   class tmrOptionKey : public gui::Timer {};
 
   // Properties.
-  gui::FolderItemRef inputFile;                      // the movie last accepted
-  std::array<gui::PictureRef, 6> SkyImage;           // the faces, by face index
-  gui::PictureRef CrossPreview;                      // the faces in a 4 x 3 cross
+  gui::FolderItemRef inputFile;             // the movie last accepted
+  std::array<gui::PictureRef, 6> SkyImage;  // the faces, by face index
+  gui::PictureRef CrossPreview;             // the faces in a 4 x 3 cross
 
   // The controls, kept as they are created; valid from construction on. skyPreview and
   // skySuffix take a face index, 0 to 5.
@@ -62,8 +62,12 @@ class wndSkybox : public gui::Window {
   gui::Canvas& cnvCrossPreview() const { return *cnvCrossPreview_; }
   gui::StaticText& StaticText10() const { return *StaticText10_; }
   movie::MoviePlayer& movPlayer() const { return *movPlayer_; }
-  class skyPreview& skyPreview(int index) const { return *skyPreview_.at(index); }
-  class skySuffix& skySuffix(int index) const { return *skySuffix_.at(index); }
+  class skyPreview& skyPreview(int index) const {
+    return *skyPreview_.at(index);
+  }
+  class skySuffix& skySuffix(int index) const {
+    return *skySuffix_.at(index);
+  }
   gui::StaticText& StaticText11() const { return *StaticText11_; }
   gui::StaticText& StaticText1() const { return *StaticText1_; }
   gui::EditField& fldBaseName() const { return *fldBaseName_; }
@@ -71,7 +75,9 @@ class wndSkybox : public gui::Window {
   gui::StaticText& StaticText4() const { return *StaticText4_; }
   gui::Slider& sldBloomRadius() const { return *sldBloomRadius_; }
   gui::StaticText& StaticText5() const { return *StaticText5_; }
-  class tmrOptionKey& tmrOptionKey() const { return *tmrOptionKey_; }
+  class tmrOptionKey& tmrOptionKey() const {
+    return *tmrOptionKey_;
+  }
   gui::Slider& sampleOffset() const { return *sampleOffset_; }
   gui::StaticText& StaticText6() const { return *StaticText6_; }
   gui::StaticText& StaticText7() const { return *StaticText7_; }
