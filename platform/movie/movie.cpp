@@ -3,7 +3,8 @@
 namespace movie {
 
 gui::PictureRef EditableMovie::Picture() {
-  if (!decoder_->SeekTo(position_)) return nullptr;
+  // A frame too large to take has no picture: nothing is decoded for it.
+  if (decoder_->Width() <= 0 || !decoder_->SeekTo(position_)) return nullptr;
   return decoder_->FramePicture();
 }
 
