@@ -42,10 +42,13 @@ void WriteCorpus(const std::filesystem::path& folder) {
   testenc::VideoSettings turned = Small(VideoCodec::FFV1);
   turned.rotation = 90;
   turned.sarNum = 2;
-  testenc::WriteMovie(folder / "ffv1-turned-pcm.mkv", turned, Paint, testenc::AudioSettings{});
-  testenc::AudioSettings sound;
-  sound.seconds = 0.25;
-  testenc::WriteAudio(folder / "sound.wav", sound);
+  // Low-rate mono sound keeps the files small: the fuzzer mutates every byte.
+  testenc::AudioSettings pcm;
+  pcm.sampleRate = 8000;
+  pcm.channels = 1;
+  testenc::WriteMovie(folder / "ffv1-turned-pcm.mkv", turned, Paint, pcm);
+  pcm.seconds = 0.25;
+  testenc::WriteAudio(folder / "sound.wav", pcm);
   testenc::WriteTinyMpeg2(folder / "stretch.mpg", 64, 8243, 2);
 }
 
