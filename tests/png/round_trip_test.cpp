@@ -140,7 +140,9 @@ TEST(SavePicture, KeepsThePermissionsAndOwnerOfTheFileItReplaces) {
     const auto path = folder.Path() / ("face" + std::to_string(mode) + ".png");
     pngtest::WriteBytes(path, "older");
     ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-    if (root) ASSERT_EQ(::chown(path.c_str(), 4321, 8765), 0);
+    if (root) {
+      ASSERT_EQ(::chown(path.c_str(), 4321, 8765), 0);
+    }
 
     ASSERT_TRUE(PNGu::SavePicture(FileAt(path), picture, 0.0f)) << std::oct << mode;
 
