@@ -46,8 +46,8 @@ void PaintSky(int index, const testenc::RGBAFrame& frame) {
       if (dx * dx + dy * dy < 90 * 90) {
         frame.Set(x, y, 255, 240, static_cast<uint8_t>(180 + grain));
       } else {
-        frame.Set(x, y, static_cast<uint8_t>(sky / 3 + grain), static_cast<uint8_t>(sky / 2 + grain),
-                  static_cast<uint8_t>(sky));
+        frame.Set(x, y, static_cast<uint8_t>(sky / 3 + grain),
+                  static_cast<uint8_t>(sky / 2 + grain), static_cast<uint8_t>(sky));
       }
     }
   }
@@ -77,7 +77,8 @@ double ResidentMegabytes() {
   std::ifstream statm("/proc/self/statm");
   long pages = 0, resident = 0;
   statm >> pages >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+         (1024.0 * 1024.0);
 }
 
 // Lets the player's frames arrive and the windows repaint, as the event loop would

@@ -12,9 +12,9 @@
 
 #include <QSize>
 #include <algorithm>
-#include <memory>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -81,8 +81,8 @@ void PlayPicture(const std::filesystem::path& path) {
     return;
   }
   if (still->Width() <= 0) return;  // the player shows no picture
-  const QSize screen =
-      QSize(still->Width(), still->Height()).scaled(kScreenWidth, kScreenHeight, Qt::KeepAspectRatio);
+  const QSize screen = QSize(still->Width(), still->Height())
+                           .scaled(kScreenWidth, kScreenHeight, Qt::KeepAspectRatio);
   std::unique_ptr<movie::PlaybackDecoder> playback;
   try {
     playback = std::make_unique<movie::PlaybackDecoder>(path, still->Rotation());

@@ -53,13 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // 4:3 shown from 64 x 8243: 171.7:1 pixels, which would make 10991 x 8243.
         TinyCase{"Stretch172To1", 64, 8243, 2, 64, 8243},
-        TinyCase{"Stretch8To1", 64, 384, 2, 512, 384},        // exactly 8:1, kept
-        TinyCase{"StretchPast8To1", 64, 390, 2, 64, 390},     // 8.125:1, ignored
-        TinyCase{"Squeeze1To8", 512, 48, 2, 64, 48},          // exactly 1:8, kept
-        TinyCase{"SqueezePast1To8", 528, 48, 2, 528, 48},     // 1:8.25, ignored
-        TinyCase{"ShownTooLarge", 2048, 8192, 3, 0, 0},       // 7.1:1 makes 14563 x 8192
-        TinyCase{"CodedTooLarge", 9000, 8000, 1, 0, 0},       // 72 million pixels
-        TinyCase{"CodedTooWide", 16383, 16, 1, 16383, 16}),   // long and thin is fine
+        TinyCase{"Stretch8To1", 64, 384, 2, 512, 384},       // exactly 8:1, kept
+        TinyCase{"StretchPast8To1", 64, 390, 2, 64, 390},    // 8.125:1, ignored
+        TinyCase{"Squeeze1To8", 512, 48, 2, 64, 48},         // exactly 1:8, kept
+        TinyCase{"SqueezePast1To8", 528, 48, 2, 528, 48},    // 1:8.25, ignored
+        TinyCase{"ShownTooLarge", 2048, 8192, 3, 0, 0},      // 7.1:1 makes 14563 x 8192
+        TinyCase{"CodedTooLarge", 9000, 8000, 1, 0, 0},      // 72 million pixels
+        TinyCase{"CodedTooWide", 16383, 16, 1, 16383, 16}),  // long and thin is fine
     [](const auto& info) { return std::string(info.param.name); });
 
 // A colour matrix code that names no matrix is an unknown matrix: the frame comes out as

@@ -27,10 +27,13 @@ std::unique_ptr<WorkerPool> StarvedPool(unsigned asked, int granted) {
 
 std::vector<std::uint8_t> Deflated(const QImage& image, WorkerPool& pool) {
   std::vector<std::uint8_t> stream;
-  const bool ok = DeflateImage(image, 4, [&](Bytes piece) {
-    stream.insert(stream.end(), piece.begin(), piece.end());
-    return true;
-  }, pool);
+  const bool ok = DeflateImage(
+      image, 4,
+      [&](Bytes piece) {
+        stream.insert(stream.end(), piece.begin(), piece.end());
+        return true;
+      },
+      pool);
   EXPECT_TRUE(ok);
   return stream;
 }
