@@ -7,6 +7,7 @@
 #include "dialogs/wndabout.h"
 #include "mainwindow/wndskybox.h"
 #include "platform/gui/application.h"
+#include "platform/gui/identity.h"
 
 void _InitFileTypes() {
   MovieTypes::_Initialize();
@@ -27,6 +28,7 @@ void _MakeDefaultView() { wndSkybox(); }
 
 int _Main(int argc, char** argv) {
   gui::InitializeFramework(argc, argv);
+  gui::SetApplicationIdentity(QStringLiteral("Zenithor"), QStringLiteral(":/app/zenithor.png"));
   try {
     _InitFileTypes();
     _NewAppInstance();

@@ -83,6 +83,7 @@ void wndAbout::CreateControls() { _CreateControls0(); }
 
 void wndAbout::_CreateControls0() {
   auto& text = AddControl<gui::StaticText>("StaticText1");
+  text.SetDoubledAmpersandsShowOne(true);  // "Design && Development"
   text.ApplyDesignValues(LabelDesign(306, 176, 186, 127, 0, AboutTextDesign()));
   text.Open = [this](gui::StaticText&) { StaticText1_Open(); };
 

@@ -25,15 +25,16 @@ int32_t conv(double value);
 // A new picture of targetWidth x targetHeight with `picture` centred in it and the margin
 // filled by repeating the picture's outermost columns and rows outward, each corner with
 // the colour of the picture's nearest corner pixel. Drawing primitives only: one copy,
-// four stretched one-pixel strips, four fills after four single-pixel reads. With an odd
-// margin the extra column (row) is on the left (top). A target smaller than the picture
-// in a direction crops the picture's centre there. Throws coreimage::Error for a nil
+// four stretched one-pixel strips, four fills after four single-pixel reads, drawn band
+// by band of rows on the render threads. With an odd margin the extra column (row) is on
+// the left (top). A target smaller than the picture in a direction crops the picture's
+// centre there. Throws coreimage::Error for a nil
 // picture or a target below 1 x 1.
 PictureRef PadImage(const PictureRef& picture, int32_t targetWidth, int32_t targetHeight);
 
-// A new image of `picture`, fully opaque: the mask (a new one of the picture's size when
-// nil) is painted black over (0, 0, width, height) first, so a caller's mask comes back
-// painted. Throws coreimage::Error for a nil picture.
+// A new image of `picture`, fully opaque: a caller's mask is painted black over (0, 0,
+// width, height) first and comes back painted; without one, the image is opaque as a
+// mask painted black all over would make it. Throws coreimage::Error for a nil picture.
 CIImageRef PictureToCIImage(const PictureRef& picture, const PictureRef& mask = nullptr);
 
 // A new picture of width x height cut from the centre of the image's rendering (at

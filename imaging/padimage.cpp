@@ -1,7 +1,11 @@
 // PadImage: the picture centred in a larger one, its edges repeated outward.
 
+#include <QImage>
+#include <functional>
+
 #include "imaging/mbs_coreimageutils.h"
 #include "platform/coreimage/error.h"
+#include "platform/coreimage/renderthreads.h"
 #include "platform/gui/graphics.h"
 
 namespace MBS_CoreImageUtils {
@@ -22,22 +26,45 @@ PictureRef PadImage(const PictureRef& picture, int32_t targetWidth, int32_t targ
   const int32_t XR = conv(ox + w), YB = conv(oy + h);  // right and bottom bands' edges
   const int32_t XL = conv(ox + w - 1), YL = conv(oy + h - 1);  // picture's last column, row
 
-  gui::Graphics g = padded->Graphics();
-  gui::RGBSurface surface = padded->RGBSurface();
-  g.DrawPicture(*picture, X0, Y0);
-  g.DrawPicture(*picture, 0, Y0, X0, h, 0, 0, 1, h);       // left band: first column
-  g.DrawPicture(*picture, XR, Y0, X0, h, w - 1, 0, 1, h);  // right band: last column
-  g.DrawPicture(*picture, X0, 0, w, Y0, 0, 0, w, 1);       // top band: first row
+  // The drawing runs on the render threads, band by band of rows: a band is a picture
+  // over the new picture's own memory, so drawing on it at coordinates moved up by the
+  // band's top draws on the new picture, clipped to the band. Each pixel is drawn as
+  // when the whole picture is drawn at once.
+  QImage& whole = padded->Image();
+  uchar* bits = whole.bits();  // taken here, once: bands must not detach the image
+  const qsizetype bytesPerLine = whole.bytesPerLine();
+  const auto inBands = [&](const std::function<void(gui::Graphics& g, int dy)>& draw) {
+    coreimage::ParallelRows(targetHeight, targetWidth, [&](int begin, int end) {
+      gui::Picture band(QImage(bits + begin * bytesPerLine, targetWidth, end - begin, bytesPerLine,
+                               whole.format()));
+      gui::Graphics g = band.Graphics();
+      draw(g, -begin);
+    });
+  };
+
+  inBands([&](gui::Graphics& g, int dy) {
+    g.DrawPicture(*picture, X0, Y0 + dy);
+    g.DrawPicture(*picture, 0, Y0 + dy, X0, h, 0, 0, 1, h);       // left band: first column
+    g.DrawPicture(*picture, XR, Y0 + dy, X0, h, w - 1, 0, 1, h);  // right band: last column
+    g.DrawPicture(*picture, X0, dy, w, Y0, 0, 0, w, 1);           // top band: first row
+  });
   // Each corner takes the colour of the picture's corner pixel as drawn into the new one.
-  g.ForeColor = surface.Pixel(X0, Y0);
-  g.FillRect(0, 0, X0, Y0);
-  g.ForeColor = surface.Pixel(XL, Y0);
-  g.FillRect(XR, 0, X0, Y0);
-  g.DrawPicture(*picture, X0, YB, w, Y0, 0, h - 1, w, 1);  // bottom band: last row
-  g.ForeColor = surface.Pixel(X0, YL);
-  g.FillRect(0, YB, X0, Y0);
-  g.ForeColor = surface.Pixel(XL, YL);
-  g.FillRect(XR, YB, X0, Y0);
+  // The four pixels lie in the picture's copy, which the corners and the bottom band
+  // (from row YB = YL + 1 on) do not reach, so all four are read before any is filled.
+  gui::RGBSurface surface = padded->RGBSurface();
+  const QColor topLeft = surface.Pixel(X0, Y0), topRight = surface.Pixel(XL, Y0);
+  const QColor bottomLeft = surface.Pixel(X0, YL), bottomRight = surface.Pixel(XL, YL);
+  inBands([&](gui::Graphics& g, int dy) {
+    g.ForeColor = topLeft;
+    g.FillRect(0, dy, X0, Y0);
+    g.ForeColor = topRight;
+    g.FillRect(XR, dy, X0, Y0);
+    g.DrawPicture(*picture, X0, YB + dy, w, Y0, 0, h - 1, w, 1);  // bottom band: last row
+    g.ForeColor = bottomLeft;
+    g.FillRect(0, YB + dy, X0, Y0);
+    g.ForeColor = bottomRight;
+    g.FillRect(XR, YB + dy, X0, Y0);
+  });
   return padded;
 }
 

@@ -11,12 +11,18 @@ CIImageRef PictureToCIImage(const PictureRef& picture, const PictureRef& mask) {
   if (!picture) throw coreimage::Error("PictureToCIImage", "no picture");
   const int32_t w = picture->Width();
   const int32_t h = picture->Height();
-  const PictureRef opacity = mask ? mask : gui::NewPicture(w, h, 32);
-  gui::Graphics g = opacity->Graphics();
+  const coreimage::BitmapMBS pictureBitmap(*picture);
+  if (!mask) {
+    // A new mask painted black all over makes every pixel opaque. An empty mask says the
+    // same (where no mask reaches, the image is opaque) without making and filling a
+    // picture of the padded frame's size for every face.
+    const coreimage::BitmapMBS noMask(gui::Picture(0, 0, 32));
+    return coreimage::NewCIImagewithCGImageMBS(coreimage::CGCreateImageMBS(pictureBitmap, noMask));
+  }
+  gui::Graphics g = mask->Graphics();
   g.ForeColor = QColor(0, 0, 0);  // black in a mask is opaque
   g.FillRect(0, 0, w, h);
-  const coreimage::BitmapMBS pictureBitmap(*picture);
-  const coreimage::BitmapMBS maskBitmap(*opacity);
+  const coreimage::BitmapMBS maskBitmap(*mask);
   const coreimage::CGImageRef image = coreimage::CGCreateImageMBS(pictureBitmap, maskBitmap);
   return coreimage::NewCIImagewithCGImageMBS(image);
 }

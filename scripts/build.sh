@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds Zenithor into build/ (warnings are errors when CI=true).
+# Usage: scripts/build.sh [target...]   (without targets, everything: program, demo movie,
+# tests, benchmarks and tools)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 werror=OFF
@@ -9,4 +11,6 @@ if [ ! -f build/CMakeCache.txt ]; then
 else
   cmake -S . -B build -DZENITHOR_WERROR=$werror >/dev/null
 fi
-cmake --build build --parallel "$(nproc)"
+targets=()
+for target in "$@"; do targets+=(--target "$target"); done
+cmake --build build --parallel "$(nproc)" "${targets[@]}"

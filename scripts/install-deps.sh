@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick
   fonts-dejavu-core fontconfig
-  desktop-file-utils media-types
+  desktop-file-utils media-types shared-mime-info
   pulseaudio
   clang libclang-rt-dev
 )

@@ -9,11 +9,18 @@
 //   MaxChainWhole   the max chain rendered over its whole extent, then cut
 //   Blur/r          the blur alone at radius r, cut to the face; region_MP is the input
 //                   region the face needs, in megapixels
+//   PadAndConvert   the frame padded to 3840 x 2160 and made an image: the part of each
+//                   face that runs before any filter (six of them in a run)
+//   Runs/max/n      n runs one after another, each six faces and the 7680 x 3240 cross as
+//                   the face pipeline makes them (max 1: the max chain, 0: neutral), the
+//                   last run's pictures held as the window holds them; peak_MB after the
+//                   n runs, to show whether memory grows from run to run
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <array>
 #include <thread>
 
 #include "imaging/mbs_coreimageutils.h"
@@ -95,10 +102,43 @@ void Blur(benchmark::State& state) {
   ReportPeakMemory(state);
 }
 
+void PadAndConvert(benchmark::State& state) {
+  UseThreads(state);
+  const auto frame = Frame();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(M::PictureToCIImage(M::PadImage(frame, 2 * kWidth, 2 * kHeight), nullptr));
+  }
+  ReportPeakMemory(state);
+}
+
+void Runs(benchmark::State& state) {
+  const bool maximum = state.range(0) != 0;
+  const int runs = static_cast<int>(state.range(1));
+  coreimage::SetRenderThreads(static_cast<int>(std::thread::hardware_concurrency()));
+  const auto frame = Frame();
+  constexpr int kCell[6][2] = {{1, 1}, {2, 1}, {3, 1}, {0, 1}, {1, 0}, {1, 2}};
+  std::array<gui::PictureRef, 6> faces;
+  gui::PictureRef cross;
+  for (auto _ : state) {
+    for (int run = 0; run < runs; ++run) {
+      std::array<gui::PictureRef, 6> made;
+      for (auto& face : made) face = M::CIImageToPicture(Filtered(frame, !maximum), kWidth, kHeight);
+      faces = made;
+      cross.reset();
+      cross = gui::NewPicture(4 * kWidth, 3 * kHeight, 32);
+      gui::Graphics g = cross->Graphics();
+      for (int face = 0; face < 6; ++face) g.DrawPicture(*faces[face], kCell[face][0] * kWidth, kCell[face][1] * kHeight);
+    }
+  }
+  ReportPeakMemory(state);
+}
+
 BENCHMARK(MaxChain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(NeutralChain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(MaxChainWhole)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Blur)->ArgsProduct({{0, 1}, {8, 64}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PadAndConvert)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Runs)->ArgsProduct({{1, 0}, {1, 10}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/coreimage/engine.h"
 #include "platform/coreimage/error.h"
@@ -34,10 +37,73 @@ void PixelView::ClearOutside(const Rect& keep) const {
 }
 
 namespace {
+
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// Large blocks given back, for reuse. A request takes the smallest block that holds it;
+// a request that none holds lets the whole cache go first, so a change of sizes never
+// keeps old blocks beside new ones.
+class BlockCache {
+ public:
+  void* Take(std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    auto best = blocks_.end();
+    for (auto it = blocks_.begin(); it != blocks_.end(); ++it) {
+      // A block far larger than asked stays for a request of its own size.
+      const bool fits = it->second >= bytes && it->second / 2 <= bytes;
+      if (fits && (best == blocks_.end() || it->second < best->second)) best = it;
+    }
+    if (best == blocks_.end()) {
+      ReleaseLocked();
+      return nullptr;
+    }
+    void* memory = best->first;
+    total_ -= best->second;
+    blocks_.erase(best);
+    return memory;
+  }
+
+  // Keeps the block when there is room, frees it otherwise.
+  void Give(void* memory, std::size_t bytes) {
+    {
+      std::lock_guard lock(mutex_);
+      if (total_ + bytes <= kCachedPixelBytes) {
+        blocks_.emplace_back(memory, bytes);
+        total_ += bytes;
+        return;
+      }
+    }
+    std::free(memory);
+  }
+
+ private:
+  void ReleaseLocked() {
+    for (const auto& block : blocks_) std::free(block.first);
+    blocks_.clear();
+    total_ = 0;
+  }
+
+  std::mutex mutex_;
+  std::vector<std::pair<void*, std::size_t>> blocks_;  // memory, its size in bytes
+  std::size_t total_ = 0;
+};
+
+// Never destroyed: render threads ending at the program's exit give their scratch back
+// after static objects are gone.
+BlockCache& Cache() {
+  static BlockCache* const cache = new BlockCache;
+  return *cache;
+}
+
 }  // namespace
 
-void FreePixels::operator()(Vec4* pixels) const { std::free(pixels); }
+void FreePixels::operator()(Vec4* pixels) const {
+  if (bytes >= kHugePage) {
+    Cache().Give(pixels, bytes);
+  } else {
+    std::free(pixels);
+  }
+}
 
 PixelMemory AllocatePixels(int64_t count) {
   if (count > kMaxBufferPixels) {
@@ -46,12 +112,14 @@ PixelMemory AllocatePixels(int64_t count) {
   std::size_t bytes = static_cast<std::size_t>(std::max<int64_t>(count, 1)) * sizeof(Vec4);
   const bool huge = bytes >= kHugePage;
   if (huge) bytes = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  void* memory = std::aligned_alloc(huge ? kHugePage : alignof(Vec4), bytes);
+  void* memory = huge ? Cache().Take(bytes) : nullptr;
+  if (memory) return PixelMemory(static_cast<Vec4*>(memory), FreePixels{bytes});
+  memory = std::aligned_alloc(huge ? kHugePage : alignof(Vec4), bytes);
   if (!memory) throw Error("render", "out of memory");
 #ifdef MADV_HUGEPAGE
   if (huge) madvise(memory, bytes, MADV_HUGEPAGE);  // advice only: failure changes nothing
 #endif
-  return PixelMemory(static_cast<Vec4*>(memory));
+  return PixelMemory(static_cast<Vec4*>(memory), FreePixels{bytes});
 }
 
 PixelBuffer::PixelBuffer(const Rect& area) : area_(area), pixels_(AllocatePixels(area.Area())) {}

@@ -58,9 +58,14 @@ class PixelView {
 };
 
 // Uninitialised memory for `count` pixels. Large blocks are aligned to and advised as huge
-// pages: first touches of fresh memory are what large renders otherwise spend most on.
-// Throws Error when `count` exceeds kMaxBufferPixels or the memory cannot be had.
+// pages, and a large block given back is kept for the next render that needs as much
+// (up to kCachedPixelBytes in all): first touches of fresh memory are what large
+// renders otherwise spend most on, and a face of a run needs the same buffers as the
+// face before. Throws Error when `count` exceeds kMaxBufferPixels or the memory cannot
+// be had.
+inline constexpr std::size_t kCachedPixelBytes = std::size_t{256} << 20;
 struct FreePixels {
+  std::size_t bytes = 0;  // the block's size; large blocks go back to the cache
   void operator()(Vec4* pixels) const;
 };
 using PixelMemory = std::unique_ptr<Vec4[], FreePixels>;

@@ -165,4 +165,8 @@ void ParallelFor(int count, int64_t itemPixels, const std::function<void(int, in
   pool.Run(pieces, piece);
 }
 
+void ParallelRows(int rows, int64_t rowPixels, const std::function<void(int, int)>& work) {
+  ParallelFor(rows, rowPixels, work);
+}
+
 }  // namespace coreimage

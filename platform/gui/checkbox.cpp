@@ -3,6 +3,7 @@
 #include <QCheckBox>
 
 #include "platform/gui/application.h"
+#include "platform/gui/caption_text.h"
 
 namespace gui {
 
@@ -12,8 +13,8 @@ CheckBox::CheckBox() : Control(new QCheckBox), box_(static_cast<QCheckBox*>(Widg
   });
 }
 
-QString CheckBox::Caption() const { return box_->text(); }
-void CheckBox::SetCaption(const QString& caption) { box_->setText(caption); }
+QString CheckBox::Caption() const { return FromWidgetText(box_->text()); }
+void CheckBox::SetCaption(const QString& caption) { box_->setText(ToWidgetText(caption)); }
 bool CheckBox::Value() const { return box_->isChecked(); }
 void CheckBox::SetValue(bool checked) { box_->setChecked(checked); }
 

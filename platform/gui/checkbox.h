@@ -1,5 +1,6 @@
 #pragma once
-// A check box. Design values: Caption, Value (bool).
+// A check box. Design values: Caption (shown as it stands: "&" is no access key), Value
+// (bool).
 
 #include <functional>
 

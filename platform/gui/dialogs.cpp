@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QSettings>
 
 #include "platform/gui/filetype.h"
 
@@ -12,12 +13,25 @@ namespace {
 
 QWidget* DialogParent() { return QApplication::activeWindow(); }
 
+// The prefix of the messages that tell of a failure.
+const QString kErrorPrefix = QStringLiteral("Error! ");
+
 // The real dialogs: the desktop's own file chooser where the platform theme gives one.
 class RealResponder final : public DialogResponder {
  public:
+  RealResponder() {
+    // Qt's own file dialog keeps its last folder, history and view in the user's
+    // "QtProject" settings. The program keeps no state between runs: user settings go to
+    // a folder that cannot be made, so they are neither read nor written.
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+      QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+    }
+  }
+
   void MsgBox(const QString& text) override {
     QMessageBox box(DialogParent());
     box.setText(text);
+    if (text.startsWith(kErrorPrefix)) box.setIcon(QMessageBox::Warning);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
   }
@@ -29,9 +43,7 @@ class RealResponder final : public DialogResponder {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setLabelText(QFileDialog::Accept, QObject::tr("Open"));
     if (!prompt.isEmpty()) dialog.setLabelText(QFileDialog::LookIn, prompt);
-    if (FileTypeRef type = FindFileType(filterTypeName)) {
-      dialog.setNameFilter(type->DialogFilter());
-    }
+    SetFilter(dialog, filterTypeName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return nullptr;
     return FolderItemFromPath(dialog.selectedFiles().first());
   }
@@ -46,12 +58,19 @@ class RealResponder final : public DialogResponder {
     QFileDialog dialog(DialogParent());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    if (FileTypeRef type = FindFileType(fileTypeName)) {
-      dialog.setNameFilter(type->DialogFilter());
-    }
+    SetFilter(dialog, fileTypeName);
     dialog.selectFile(proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return nullptr;
     return FolderItemFromPath(dialog.selectedFiles().first());
+  }
+
+ private:
+  // Shows the type's readable label; the case-blind patterns behind it do the matching.
+  static void SetFilter(QFileDialog& dialog, const QString& typeName) {
+    if (FileTypeRef type = FindFileType(typeName)) {
+      dialog.setOption(QFileDialog::HideNameFilterDetails);
+      dialog.setNameFilter(type->DialogFilter());
+    }
   }
 };
 

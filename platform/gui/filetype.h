@@ -28,7 +28,15 @@ class FileType : public std::enable_shared_from_this<FileType> {
   bool Admits(const QString& fileName) const;
   // The extensions without dots, lower case; empty for "*".
   QStringList ExtensionList() const;
-  // A name filter for a file dialog: "quicktime (*.mov *.qt ...)" or "anything (*)".
+  // What a file dialog shows for the type: a readable label with the plain extensions,
+  // "Movies (*.mov *.qt *.mpg *.mpeg *.mp4)", "PNG image (*.png)" or "All files (*)".
+  // The label is the MIME comment of a type named by its MIME type, else the common kind
+  // of its extensions' MIME types (Movies, Images, Sounds), else the Name.
+  QString DialogLabel() const;
+  // A file dialog's name filter: DialogLabel, then the patterns that match, in any case
+  // ("*.[mM][oO][vV] ..."). Meant for a dialog that hides the filters' details: Qt's own
+  // dialog then shows DialogLabel; a desktop chooser shows the text before the first "("
+  // (GTK) or DialogLabel (portal), and matches by the case-blind patterns either way.
   QString DialogFilter() const;
 };
 

@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "platform/gui/application.h"
+#include "platform/gui/caption_text.h"
 
 namespace gui {
 
@@ -12,9 +13,9 @@ PushButton::PushButton() : Control(new QPushButton), button_(static_cast<QPushBu
   });
 }
 
-QString PushButton::Caption() const { return button_->text(); }
+QString PushButton::Caption() const { return FromWidgetText(button_->text()); }
 
-void PushButton::SetCaption(const QString& caption) { button_->setText(caption); }
+void PushButton::SetCaption(const QString& caption) { button_->setText(ToWidgetText(caption)); }
 
 void PushButton::Push() { button_->click(); }
 

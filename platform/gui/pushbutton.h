@@ -1,5 +1,6 @@
 #pragma once
-// A push button. Design values: Caption, Default, Cancel.
+// A push button. Design values: Caption (shown as it stands: "&" is no access key),
+// Default, Cancel.
 
 #include <functional>
 

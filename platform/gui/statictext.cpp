@@ -2,6 +2,8 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
 
 #include "platform/gui/application.h"
 #include "platform/gui/window_widgets.h"
@@ -14,6 +16,22 @@ class StaticText::Label final : public QLabel {
   void SetOwner(StaticText* owner) { owner_ = owner; }
 
  protected:
+  // A single line wider than the label is drawn with its middle elided, so both its start
+  // and its end (a file's extension) show. The text itself stays whole.
+  void paintEvent(QPaintEvent* event) override {
+    const QString shown = text();
+    const QRect room = contentsRect();
+    if (wordWrap() || shown.contains(QLatin1Char('\n')) ||
+        fontMetrics().horizontalAdvance(shown) <= room.width()) {
+      QLabel::paintEvent(event);
+      return;
+    }
+    QPainter painter(this);
+    const QString elided = fontMetrics().elidedText(shown, Qt::ElideMiddle, room.width());
+    style()->drawItemText(&painter, room, QStyle::visualAlignment(layoutDirection(), alignment()),
+                          palette(), isEnabled(), elided, foregroundRole());
+  }
+
   void mousePressEvent(QMouseEvent* event) override {
     bool claimed = false;
     if (owner_->MouseDown) {
@@ -75,12 +93,18 @@ void StaticText::SetMultiline(bool on) {
   UpdateLabel();
 }
 
+void StaticText::SetDoubledAmpersandsShowOne(bool on) {
+  doubledAmpersandsShowOne_ = on;
+  UpdateLabel();
+}
+
 void StaticText::UpdateLabel() {
-  // Lines end in carriage returns in the framework's texts; "&&" is a literal "&".
+  // Lines end in carriage returns in the framework's texts. Ampersands are shown as they
+  // stand: a label has no access key.
   QString shown = text_;
   shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  shown.replace(QLatin1String("&&"), QLatin1String("&"));
+  if (doubledAmpersandsShowOne_) shown.replace(QLatin1String("&&"), QLatin1String("&"));
   label_->setText(shown);
   label_->setWordWrap(multiline_);
   Qt::Alignment horizontal = Qt::AlignLeft;

@@ -1,6 +1,8 @@
 #pragma once
 // A label. Design values: Text (or Caption), TextAlign (0 left, 1 centre, 2 right),
-// TextColor, Multiline. The text is plain (never rich text); "&&" shows as one "&".
+// TextColor, Multiline. The text is plain (never rich text) and shown as it stands: an
+// "&" is an ampersand, never an access key. A single line wider than the label shows
+// with its middle elided ("h264_au…720.mp4"); Text stays whole.
 //
 // Mouse events carry coordinates relative to the label's top-left corner. A MouseDown
 // handler that returns true receives the press's MouseDrag and MouseUp events; otherwise
@@ -28,6 +30,9 @@ class StaticText : public Control {
   void SetTextColor(const QColor& color);
   bool Multiline() const { return multiline_; }
   void SetMultiline(bool on);
+  // For a text written by the program's designer, where "&&" stands for one "&" (as in
+  // the framework's design texts); texts from outside (file names) are never unescaped.
+  void SetDoubledAmpersandsShowOne(bool on);
 
   // After all the window's controls exist, before the window's Open event.
   std::function<void(StaticText&)> Open;
@@ -50,6 +55,7 @@ class StaticText : public Control {
   int textAlign_ = 0;
   QColor textColor_ = Qt::black;
   bool multiline_ = false;
+  bool doubledAmpersandsShowOne_ = false;
 };
 
 }  // namespace gui

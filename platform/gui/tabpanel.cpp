@@ -4,6 +4,7 @@
 #include <QTabWidget>
 
 #include "platform/gui/application.h"
+#include "platform/gui/caption_text.h"
 
 namespace gui {
 
@@ -13,7 +14,7 @@ TabPanel::TabPanel() : Control(new QTabWidget), tabs_(static_cast<QTabWidget*>(W
 
 QString TabPanel::TabDefinition() const {
   QStringList labels;
-  for (int i = 0; i < tabs_->count(); ++i) labels << tabs_->tabText(i);
+  for (int i = 0; i < tabs_->count(); ++i) labels << FromWidgetText(tabs_->tabText(i));
   return labels.join(QLatin1Char('\r'));
 }
 
@@ -28,7 +29,7 @@ void TabPanel::SetTabDefinition(const QString& definition) {
     }
     // The pages stay empty: the controls on them are placed on the window.
     for (const QString& label : definition.split(QLatin1Char('\r'))) {
-      tabs_->addTab(new QWidget, label);
+      tabs_->addTab(new QWidget, ToWidgetText(label));
     }
   }
   UpdateWindowShown();

@@ -1,6 +1,6 @@
 #pragma once
-// A tab panel. Design values: TabDefinition (the tab labels separated by "\r"), Value
-// (the 0-based tab in front), SmallTabs (kept).
+// A tab panel. Design values: TabDefinition (the tab labels separated by "\r", shown as
+// they stand), Value (the 0-based tab in front), SmallTabs (kept).
 //
 // Controls on its pages are not children of the panel's widget: they are placed on the
 // window like every control and shown by the page rule (see control.h).

@@ -25,8 +25,10 @@ namespace PNGu::detail {
 namespace {
 
 // Filtered bytes per piece: large enough that the cuts cost next to nothing in size
-// (a few bytes each), small enough to spread a 1920 x 1080 face over 8 or more cores.
-constexpr std::size_t kPieceInput = 256 * 1024;
+// (each cut ends a deflate block, whose code tables cost tens of bytes: on smooth faces,
+// which shrink a hundredfold, that is a percent at 256 KiB), small enough to spread a
+// 1920 x 1080 face over six cores and a cross over all.
+constexpr std::size_t kPieceInput = 1024 * 1024;
 // deflate's window: the most a match can reach back, so the most a dictionary can use.
 constexpr std::size_t kWindow = 32 * 1024;
 constexpr int kWindowBits = 15;
@@ -143,10 +145,11 @@ bool CompressPiece(const QImage& image, const Plan& plan, int index, Scratch& sc
   scratch.filtered.resize(static_cast<std::size_t>(end - first + lead) * fb);
   if (first - lead > 0) ConvertRow(image, first - lead - 1, plan.channels, scratch.above.data());
   std::uint8_t* out = scratch.filtered.data();
+  int type = 0;
   for (int y = first - lead; y < end; ++y, out += fb) {
     ConvertRow(image, y, plan.channels, scratch.row.data());
-    FilterRow(scratch.row.data(), scratch.above.data(), plan.rowBytes, plan.channels, out,
-              scratch.trial.data());
+    type = FilterRow(scratch.row.data(), scratch.above.data(), plan.rowBytes, plan.channels,
+                     type, out, scratch.trial.data());
     std::swap(scratch.row, scratch.above);
   }
 

@@ -1,5 +1,6 @@
 // Pixel rows as a PNG file holds them: straight 8-bit RGB or RGBA, then filtered.
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -100,51 +101,53 @@ bool HasTransparency(const QImage& image) {
 void ConvertRow(const QImage& image, int y, int channels, std::uint8_t* out) {
   const QRgb* pixels = Pixels(image, y);
   const int width = image.width();
-  if (channels == 3) {
-    // Only called for opaque pictures, whose premultiplied colours are straight.
-    for (int x = 0; x < width; ++x, out += 3) {
-      out[0] = static_cast<std::uint8_t>(qRed(pixels[x]));
-      out[1] = static_cast<std::uint8_t>(qGreen(pixels[x]));
-      out[2] = static_cast<std::uint8_t>(qBlue(pixels[x]));
-    }
-    return;
-  }
+  const bool fast = HasAvx2();
   const UnpremultiplyTable& table = Unpremultiply();
-  for (int x = 0; x < width; ++x, out += 4) {
-    const QRgb p = pixels[x];
-    const int a = qAlpha(p);
-    if (a == 255) {
-      out[0] = static_cast<std::uint8_t>(qRed(p));
-      out[1] = static_cast<std::uint8_t>(qGreen(p));
-      out[2] = static_cast<std::uint8_t>(qBlue(p));
-    } else {
-      const auto& scale = table[a];
-      out[0] = scale[qRed(p)];
-      out[1] = scale[qGreen(p)];
-      out[2] = scale[qBlue(p)];
+  // The fast path takes what it can (runs of opaque or clear pixels); the loop below
+  // takes the next few pixels it leaves, then hands back.
+  constexpr int kPlainRun = 8;
+  for (int x = 0; x < width;) {
+    if (fast) x += ConvertRowAvx2(pixels + x, width - x, channels, out + x * channels);
+    const int stop = std::min(width, x + kPlainRun);
+    for (; x < stop; ++x) {
+      std::uint8_t* to = out + x * channels;
+      const QRgb p = pixels[x];
+      const int a = qAlpha(p);
+      // Opaque pictures (written as RGB) have straight colours already.
+      const auto& scale = table[channels == 3 ? 255 : a];
+      to[0] = a == 255 ? static_cast<std::uint8_t>(qRed(p)) : scale[qRed(p)];
+      to[1] = a == 255 ? static_cast<std::uint8_t>(qGreen(p)) : scale[qGreen(p)];
+      to[2] = a == 255 ? static_cast<std::uint8_t>(qBlue(p)) : scale[qBlue(p)];
+      if (channels == 4) to[3] = static_cast<std::uint8_t>(a);
     }
-    out[3] = static_cast<std::uint8_t>(a);
   }
 }
 
-void FilterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t bytes, int bpp,
-               std::uint8_t* out, std::uint8_t* trial) {
-  // Candidates are built in `next`; the best so far is kept in `best`, which starts as
-  // `out` so that often no copy is needed at the end.
-  std::uint8_t* best = out;
-  std::uint8_t* next = trial;
+int FilterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t bytes, int bpp,
+              int previous, std::uint8_t* out, std::uint8_t* trial) {
+  if (HasAvx2()) return FilterRowAvx2(row, above, bytes, bpp, previous, out);
+  return FilterRowPlain(row, above, bytes, bpp, out, trial);
+}
+
+int FilterRowPlain(const std::uint8_t* row, const std::uint8_t* above, std::size_t bytes,
+                   int bpp, std::uint8_t* out, std::uint8_t* trial) {
   const auto step = static_cast<std::size_t>(bpp);
-  std::uint64_t bestSum = ApplyFilter(kNone, row, above, bytes, step, best + 1);
-  best[0] = kNone;
-  for (Filter filter : {kSub, kUp, kAverage, kPaeth}) {
-    const std::uint64_t sum = ApplyFilter(filter, row, above, bytes, step, next + 1);
-    next[0] = filter;
-    if (sum < bestSum) {
-      bestSum = sum;
-      std::swap(best, next);
-    }
+  std::array<std::uint64_t, 5> sums{};
+  for (Filter filter : {kNone, kSub, kUp, kAverage, kPaeth}) {
+    sums[filter] = ApplyFilter(filter, row, above, bytes, step, trial + 1);
   }
-  if (best != out) std::memcpy(out, best, bytes + 1);
+  const int chosen = ChooseFilter(sums);
+  out[0] = static_cast<std::uint8_t>(chosen);
+  ApplyFilter(static_cast<Filter>(chosen), row, above, bytes, step, out + 1);
+  return chosen;
+}
+
+int ChooseFilter(const std::array<std::uint64_t, 5>& sums) {
+  int least = kNone;
+  for (int f = kSub; f <= kPaeth; ++f) {
+    if (sums[f] < sums[least]) least = f;
+  }
+  return sums[least] * 10 < sums[kSub] * 9 ? least : kSub;
 }
 
 }  // namespace PNGu::detail

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <QImage>
+#include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -34,12 +35,31 @@ bool HasTransparency(const QImage& image);
 void ConvertRow(const QImage& image, int y, int channels, std::uint8_t* out);
 
 // PNG row filtering: writes the filter type byte and the filtered row (bytes + 1 in
-// all) to `out`. `above` is the unfiltered row above, all zeros for the first row;
-// `bpp` is the bytes per pixel. The filter is chosen per row as libpng's adaptive
-// filtering does: the one whose output has the least sum of absolute values, taken as
-// signed bytes, the earlier filter on a tie. `trial` is scratch of bytes + 1.
-void FilterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t bytes, int bpp,
-               std::uint8_t* out, std::uint8_t* trial);
+// all) to `out`, and returns the filter type. `above` is the unfiltered row above, all
+// zeros for the first row; `bpp` is the bytes per pixel. The filter is chosen per row by
+// ChooseFilter from each filter's sum of absolute values of its output, taken as signed
+// bytes. `previous` is the type the row above chose (any type for the first row): only
+// a hint, which saves work when it is chosen again. `trial` is scratch of bytes + 1.
+int FilterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t bytes, int bpp,
+              int previous, std::uint8_t* out, std::uint8_t* trial);
+// The filter type for a row whose five filters (None, Sub, Up, Average, Paeth) give
+// `sums`: Sub, unless another filter's sum is more than a tenth smaller, then the one of
+// least sum (the earlier on a tie). Measured on the faces and crosses a run makes, this
+// gives fewer bytes than the least sum alone (libpng's adaptive choice): Sub keeps the
+// statistics of neighbouring rows alike, which deflate rewards; video frames gain most.
+int ChooseFilter(const std::array<std::uint64_t, 5>& sums);
+// FilterRow on every machine, without vector instructions of its own: the reference the
+// fast path is held to.
+int FilterRowPlain(const std::uint8_t* row, const std::uint8_t* above, std::size_t bytes,
+                   int bpp, std::uint8_t* out, std::uint8_t* trial);
+// With AVX2 (pixel_rows_avx2.cpp), for processors where HasAvx2() holds: ConvertRow's
+// first pixels of `width` as far as they come in runs the fast path takes (any opaque
+// pixels for `channels` 3; runs of eight opaque or eight clear pixels for 4), giving
+// the number converted; and FilterRow.
+int ConvertRowAvx2(const QRgb* pixels, int width, int channels, std::uint8_t* out);
+bool HasAvx2();
+int FilterRowAvx2(const std::uint8_t* row, const std::uint8_t* above, std::size_t bytes,
+                  int bpp, int previous, std::uint8_t* out);
 
 // ---- Worker pool (worker_pool.cpp) ----------------------------------------------
 

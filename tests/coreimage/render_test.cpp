@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "pictures.h"
 #include "platform/coreimage/affinetransform.h"
@@ -110,6 +111,19 @@ TEST(RegionRender, APoolWhoseThreadsFailToStartWorksWithThoseItGot) {
   }
   SetRenderThreads(machine);
   EXPECT_EQ(RenderThreads(), machine);
+}
+
+TEST(RegionRender, GivesTheSamePixelsInMemoryAnEarlierRenderLeft) {
+  // Large renders reuse the buffers of earlier ones; whatever those left there must not
+  // show. Another picture of the same size through the same chain fills the same buffers
+  // with other values in between, and a smaller one fills only their start.
+  const auto chain = Chain(OpaqueImage(NoisePicture(600, 400)), 12.0, 3.0, 180.0);
+  const QImage before = chain->RenderPicture()->Image();
+  const auto bright = [](int x, int y) { return qRgb(255, x & 255, y & 255); };
+  for (const auto& [width, height] : {std::pair{600, 400}, {520, 330}}) {
+    Chain(OpaqueImage(MakePicture(width, height, bright)), 12.0, 3.0, 180.0)->RenderPicture();
+    EXPECT_EQ(chain->RenderPicture()->Image(), before) << "after " << width << "x" << height;
+  }
 }
 
 TEST(RegionRender, ReadsOnlyTheInputTheRectangleNeeds) {

@@ -10,6 +10,7 @@ zen_add_test(test_gui_windows
           ${CMAKE_CURRENT_LIST_DIR}/window_sheet_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/window_drop_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/system_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/caption_test.cpp
   LIBS zen_gui_test_support
   # Sheets and modal windows take the keyboard of the one X server all tests share.
   RUN_SERIAL)
@@ -29,3 +30,13 @@ target_link_libraries(test_gui_serial PRIVATE zen_gui_test_support PkgConfig::XC
 add_test(NAME test_gui_serial
   COMMAND sh -c "trap 'xdotool keyup alt' EXIT; \"$0\"" $<TARGET_FILE:test_gui_serial>)
 set_tests_properties(test_gui_serial PROPERTIES RUN_SERIAL TRUE TIMEOUT 120)
+
+# test_gui_desktop: the real dialogs and message boxes, with an empty home folder.
+add_executable(test_gui_desktop ${CMAKE_CURRENT_LIST_DIR}/desktop_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/gui_test_support.cpp)
+target_link_libraries(test_gui_desktop PRIVATE zen_gui Qt6::Test GTest::gtest Threads::Threads)
+target_compile_definitions(test_gui_desktop PRIVATE
+  ZENITHOR_ICON="${CMAKE_SOURCE_DIR}/app/zenithor.png")
+add_test(NAME test_gui_desktop
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/own-display.sh $<TARGET_FILE:test_gui_desktop>)
+set_tests_properties(test_gui_desktop PROPERTIES TIMEOUT 300)

@@ -63,7 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PadCase{5, 3, 5, 8, 0, 3},      // equal width: no side bands or corners
                       PadCase{4, 6, 9, 6, 3, 0},      // equal height
                       PadCase{10, 4, 6, 8, -2, 2},    // narrower target: the centre is kept
-                      PadCase{9, 9, 4, 3, -2, -3}));  // smaller in both directions
+                      PadCase{9, 9, 4, 3, -2, -3},    // smaller in both directions
+                      // Large enough to be drawn in bands on several threads.
+                      PadCase{300, 200, 600, 400, 150, 100},
+                      PadCase{301, 199, 602, 398, 151, 100},
+                      PadCase{700, 40, 500, 300, -100, 130}));
 
 TEST(PadImage, RefusesNoPictureAndAnEmptyTarget) {
   EXPECT_THROW(PadImage(nullptr, 4, 4), coreimage::Error);

@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDropEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 
 #include "mainwindow/wndskybox.h"
@@ -101,6 +107,71 @@ TEST_P(BaseNames, TheFileNameGivesTheSelectedBaseName) {
   EXPECT_EQ(window->ContentWidget()->focusWidget(), BaseName().LineEdit());
   EXPECT_TRUE(window->CrossPreview) << "the movie was processed";
   EXPECT_TRUE(responder->messages.empty()) << Joined(responder->messages);
+}
+
+// What the movie-name label draws: the name as it stands (an "&" is no access key), and a
+// name wider than the label with its middle elided, so its start and its extension show.
+TEST_F(Selection, TheMovieNameShowsAsItStandsAndLongNamesLoseTheirMiddle) {
+  auto* label = qobject_cast<QLabel*>(window->Control<gui::StaticText>("txtMovieName").Widget());
+  ASSERT_NE(label, nullptr);
+  const struct {
+    const char* file;
+    bool elided;
+  } cases[] = {{"Tom && Jerry.mp4", false}, {"h264_audio_1280x720.mp4", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    window->setMovie(Item(CopyAs(SlotMovie(), c.file)));
+    EXPECT_EQ(MovieName(), c.file) << "the caption stays whole";
+    const int room = label->contentsRect().width();
+    QString expected = c.file;
+    EXPECT_EQ(label->fontMetrics().horizontalAdvance(expected) > room, c.elided);
+    if (c.elided) {
+      expected = label->fontMetrics().elidedText(expected, Qt::ElideMiddle, room);
+      EXPECT_TRUE(expected.startsWith("h264_") && expected.endsWith(".mp4"))
+          << expected.toStdString();
+    }
+    // A plain label showing `expected`, which fits, draws what the user must see.
+    QLabel reference;
+    reference.setTextFormat(Qt::PlainText);
+    reference.setFont(label->font());
+    reference.setPalette(label->palette());
+    reference.setAlignment(label->alignment());
+    reference.resize(label->size());
+    reference.setText(expected);
+    const QImage shown = label->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage wanted = reference.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(shown, wanted) << "the label does not show " << expected.toStdString();
+  }
+}
+
+// The Edit menu, opened with a click on the menu bar while the loaded movie's base name is
+// selected in "Base Name": the items that act on a selection are enabled, Undo and Paste
+// are not (nothing to undo, nothing on the clipboard); Copy copies the base name.
+TEST_F(Selection, TheEditMenuActsOnTheSelectedBaseName) {
+  QGuiApplication::clipboard()->clear();
+  window->setMovie(Item(CopyAs(SlotMovie(), "sky clip.mov")));
+  ASSERT_EQ(BaseName().LineEdit()->selectedText(), "sky clip");
+  auto* bar = window->Widget()->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  QAction* editTitle = nullptr;
+  for (QAction* action : bar->actions()) {
+    if (action->text() == "&Edit") editTitle = action;
+  }
+  ASSERT_NE(editTitle, nullptr);
+  QMenu* edit = editTitle->menu();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(editTitle).center());
+  ASSERT_TRUE(PumpUntil([&] { return edit->isVisible(); }));
+  QStringList enabled;
+  for (QAction* action : edit->actions()) {
+    if (!action->isSeparator() && action->isEnabled()) enabled << action->text();
+  }
+  EXPECT_EQ(enabled, QStringList({"Cu&t", "&Copy", "&Delete", "Select &All"}));
+  QAction* copy = edit->actions().at(3);
+  ASSERT_EQ(copy->text(), "&Copy");
+  QTest::mouseClick(edit, Qt::LeftButton, {}, edit->actionGeometry(copy).center());
+  ASSERT_TRUE(PumpUntil([&] { return !edit->isVisible(); }));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "sky clip");
+  EXPECT_EQ(BaseName().Text(), "sky clip");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BaseNames,
