@@ -27,7 +27,7 @@ void _ApplicationAddMenuHandlers() {
 void _MakeDefaultView() { wndSkybox(); }
 
 int _Main(int argc, char** argv) {
-  gui::InitializeFramework(argc, argv);
+  gui::InitializeFramework(argc, argv, gui::Instances::OnePerDisplay);
   gui::SetApplicationIdentity(QStringLiteral("Zenithor"), QStringLiteral(":/app/zenithor.png"));
   try {
     _InitFileTypes();

@@ -7,7 +7,7 @@
 #include "mainwindow/wndskybox.h"
 #include "app/menubar1.h"
 #include "platform/gui/controls.h"
-#include "platform/movie/movie_player.h"
+#include "platform/movie/player/movie_player.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/graphics.h"
-#include "platform/movie/movie.h"
-#include "platform/movie/movie_player.h"
+#include "platform/movie/decode/movie.h"
+#include "platform/movie/player/movie_player.h"
 
 void wndSkybox::setMovie(const gui::FolderItemRef& f) {
   movie::MovieRef m = movie::OpenAsMovie(*f);
@@ -43,6 +43,19 @@ void ShowPass(int pass) {
 }
 
 void CloseProgress() { dlgProgress()->Close(); }
+
+// The flipped face: the image turned by 180 degrees about the origin, rendered at the
+// turn of the rectangle that the unturned image gives its face (its centre W x H). So
+// the flipped face is the unflipped one turned, also where an odd W or H leaves the
+// frame a pixel off the centre of its padding.
+gui::PictureRef TurnedFace(const coreimage::CIImageRef& unturned, int w, int h) {
+  const coreimage::CIImageRef turned = MBS_CoreImageUtils::Rotate(unturned, 180.0);
+  const coreimage::Rect& extent = unturned->Extent();
+  const int x = extent.x + MBS_CoreImageUtils::conv((static_cast<double>(extent.width) - w) / 2);
+  const int y = extent.y + MBS_CoreImageUtils::conv((static_cast<double>(extent.height) - h) / 2);
+  // A turn about the origin takes pixel column [x, x + w) to [-x - w, -x).
+  return turned->RenderPicture({-x - w, -y - h, w, h});
+}
 
 }  // namespace
 
@@ -80,11 +93,11 @@ void wndSkybox::ProcessFrames() {
   for (int i = 0; i < facerules::kFaceCount; ++i) {
     ShowPass(i);
     m->SetPosition(facerules::SampleTime(Control<gui::Slider>("sampleOffset").Value(), i, duration));
-    // The player decodes its frame on its own threads while this pass decodes the same
-    // frame here; its redraw then waits only for what is left.
+    // The pass decodes the frame first; the player then shows that very frame instead of
+    // decoding it a second time.
+    const gui::PictureRef frame = m->Picture();
     auto& player = Control<movie::MoviePlayer>("movPlayer");
     player.SetPosition(m->Position());
-    const gui::PictureRef frame = m->Picture();
     player.Refresh(true);
     if (!frame) {
       fail();
@@ -107,8 +120,8 @@ void wndSkybox::ProcessFrames() {
       fail();
       return;
     }
-    if (flip) image = MBS_CoreImageUtils::Rotate(image, 180.0);
-    faces[faceOrder[i]] = MBS_CoreImageUtils::CIImageToPicture(image, w, h);
+    faces[faceOrder[i]] =
+        flip ? TurnedFace(image, w, h) : MBS_CoreImageUtils::CIImageToPicture(image, w, h);
     gui::RunBackgroundTasks();
   }
 

@@ -2,7 +2,7 @@
 
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
-#include "platform/movie/movie_player.h"
+#include "platform/movie/player/movie_player.h"
 
 class wndSkybox* wndSkybox() {
   return gui::OpenInstance<class wndSkybox>(wndSkybox::kClassName);

@@ -1,7 +1,9 @@
 // What one processing run costs: ProcessFrames on the real main window (the Movie tab
-// in front, as after loading), on a 6-frame 1024 x 1024 lossless movie and on a
-// 60-second 1920 x 1080 H.264 movie with a keyframe every 250 frames, at neutral
-// settings and with every filter at its maximum and the flip box ticked. Beside it the
+// in front, as after loading), on a 6-frame 1024 x 1024 lossless movie and on two
+// 60-second 1920 x 1080 H.264 movies with a keyframe every 250 frames, at neutral
+// settings and with every filter at its maximum and the flip box ticked. At 25 fps all
+// six sample times land on keyframes; at 30 fps, as users' movies mostly go, they land
+// 0, 50, 100, 150, 200 and 0 frames after one, so the seeks decode forward. Beside it the
 // decode floor: opening the movie and taking its six sampled pictures, nothing else.
 // And a tab switch that paints the cross of a 4K movie (15360 x 6480).
 //
@@ -27,7 +29,7 @@
 #include "mainwindow/wndskybox.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
-#include "platform/movie/movie.h"
+#include "platform/movie/decode/movie.h"
 #include "tests/support/movie_encoder.h"
 
 namespace {
@@ -90,6 +92,18 @@ fs::path H264Movie() {
   video.keyframeInterval = 250;
   video.bFrames = 2;
   return Movie("h264-1080-60s.mp4", video);
+}
+
+fs::path H264BetweenKeyframes() {
+  testenc::VideoSettings video;
+  video.width = 1920;
+  video.height = 1080;
+  video.frames = 60 * 30;
+  video.fpsNum = 30;
+  video.codec = testenc::VideoCodec::H264;
+  video.keyframeInterval = 250;
+  video.bFrames = 2;
+  return Movie("h264-1080p30-60s.mp4", video);
 }
 
 double PeakMegabytes() {
@@ -175,6 +189,12 @@ void Register() {
                                true)->Unit(ms)->Iterations(3);
   benchmark::RegisterBenchmark("DecodeFloor/h264_1080", DecodeFloor, H264Movie)
       ->Unit(ms)->Iterations(5);
+  benchmark::RegisterBenchmark("ProcessFrames/h264_1080p30_between/neutral", ProcessFrames,
+                               H264BetweenKeyframes, false)->Unit(ms)->Iterations(5);
+  benchmark::RegisterBenchmark("ProcessFrames/h264_1080p30_between/maximum", ProcessFrames,
+                               H264BetweenKeyframes, true)->Unit(ms)->Iterations(3);
+  benchmark::RegisterBenchmark("DecodeFloor/h264_1080p30_between", DecodeFloor,
+                               H264BetweenKeyframes)->Unit(ms)->Iterations(5);
   benchmark::RegisterBenchmark("TilingTab/cross4K", TilingTabWith4KCross)
       ->Unit(ms)->Iterations(10);
 }
@@ -192,6 +212,7 @@ int main(int argc, char** argv) {
   // Written before any timing starts.
   LosslessMovie();
   H264Movie();
+  H264BetweenKeyframes();
   Register();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

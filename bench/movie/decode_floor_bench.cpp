@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/gui/folderitem.h"
-#include "platform/movie/decoder.h"
-#include "platform/movie/movie.h"
+#include "platform/movie/decode/decoder.h"
+#include "platform/movie/decode/movie.h"
 #include "tests/support/movie_encoder.h"
 
 namespace {

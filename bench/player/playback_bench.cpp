@@ -22,10 +22,10 @@
 #include "platform/gui/application.h"
 #include "platform/gui/folderitem.h"
 #include "platform/gui/window.h"
-#include "platform/movie/movie_player.h"
-#include "platform/movie/player_controller.h"
-#include "platform/movie/player_engine.h"
-#include "platform/movie/player_screen.h"
+#include "platform/movie/player/movie_player.h"
+#include "platform/movie/player/player_controller.h"
+#include "platform/movie/player/player_engine.h"
+#include "platform/movie/player/player_screen.h"
 #include "tests/support/movie_encoder.h"
 
 namespace {

@@ -34,7 +34,7 @@
 
 #include "imaging/mbs_coreimageutils.h"
 #include "platform/gui/graphics.h"
-#include "platform/movie/movie.h"
+#include "platform/movie/decode/movie.h"
 #include "platform/png/png_internal.h"
 #include "platform/png/pngu.h"
 #include "tests/support/movie_encoder.h"

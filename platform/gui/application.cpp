@@ -3,6 +3,8 @@
 #include <malloc.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "platform/gui/dialogs.h"
+#include "platform/gui/single_instance.h"
 #include "platform/gui/window.h"
 #include "platform/gui/window_registry.h"
 
@@ -21,6 +24,11 @@ namespace {
 
 // The exit status after an exception that the program did not handle.
 constexpr int kUnhandledExceptionStatus = 1;
+// How often a file handed to the application asks again whether it may be delivered,
+// while work or a modal window holds it back.
+constexpr int kDeliveryRetryMs = 50;
+// How long one pass of RunBackgroundTasksUntil processes events at most.
+constexpr int kBackgroundWaitSliceMs = 10;
 
 // Fusion, with Alt kept for the Option key: a tap of it does not enter the menu bar.
 class FrameworkStyle final : public QProxyStyle {
@@ -39,6 +47,12 @@ class FileOpenFilter final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
+// While background tasks run: drops the events that would reach a handler of a window.
+class BackgroundOnlyFilter final : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
 struct Framework {
   // QApplication keeps references to its argc and argv; it gets the program name only,
   // since every argument is a file.
@@ -47,6 +61,9 @@ struct Framework {
   char* qtArgv[2] = {nullptr, nullptr};
   std::unique_ptr<QApplication> qtApplication;
   FileOpenFilter fileOpenFilter;
+  BackgroundOnlyFilter backgroundOnlyFilter;
+  std::unique_ptr<SingleInstance> singleInstance;
+  int backgroundDepth = 0;
   std::unique_ptr<Application> application;
   std::deque<FolderItemRef> documents;  // waiting for Event_OpenDocument
   bool deliveryScheduled = false;
@@ -63,20 +80,29 @@ Framework& State() {
 
 void DeliverNextDocument();
 
-void ScheduleDocumentDelivery() {
+void ScheduleDocumentDelivery(int delayMs = 0) {
   Framework& state = State();
   if (state.deliveryScheduled || !state.loopRunning || state.documents.empty()) return;
   state.deliveryScheduled = true;
-  QTimer::singleShot(0, [] {
+  QTimer::singleShot(delayMs, [] {
     State().deliveryScheduled = false;
     DeliverNextDocument();
   });
+}
+
+// A file waits while work runs (a processing run, a save between its files), while a
+// modal window is up and while a mouse button is held, so that it never starts work of
+// its own inside another's or takes a press's release away.
+bool DocumentMustWait() {
+  return State().backgroundDepth > 0 || QApplication::activeModalWidget() != nullptr ||
+         QGuiApplication::mouseButtons() != Qt::NoButton;
 }
 
 // One file per pass of the loop, so each is handled before the next arrives.
 void DeliverNextDocument() {
   Framework& state = State();
   if (state.quitRequested || state.documents.empty()) return;
+  if (DocumentMustWait()) return ScheduleDocumentDelivery(kDeliveryRetryMs);
   FolderItemRef file = state.documents.front();
   state.documents.pop_front();
   if (Application* app = state.application.get()) {
@@ -93,6 +119,49 @@ bool FileOpenFilter::eventFilter(QObject* watched, QEvent* event) {
     ScheduleDocumentDelivery();
   }
   return true;
+}
+
+bool IsHandlerInput(QObject* watched, QEvent* event) {
+  if (event->isInputEvent()) return true;  // mouse, keys, wheel, touch, context menus
+  switch (event->type()) {
+    case QEvent::Shortcut:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+      return true;
+    case QEvent::Close:
+      // The window manager's close button; the program's own closing sends no event.
+      return event->spontaneous() && watched->isWidgetType();
+    default:
+      return false;
+  }
+}
+
+bool BackgroundOnlyFilter::eventFilter(QObject* watched, QEvent* event) {
+  if (State().backgroundDepth > 0 && IsHandlerInput(watched, event)) {
+    event->ignore();
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+// Files handed over by a later start of the program: each goes to the open-document
+// event like a file of the command line; the running windows come to the front.
+void LaterStart(const QStringList& paths) {
+  Framework& state = State();
+  for (const QString& path : paths) state.documents.push_back(FolderItemFromPath(path));
+  ScheduleDocumentDelivery();
+  QWidget* front = nullptr;
+  for (Window* window : OpenWindows()) {
+    QWidget* widget = window->Widget();
+    if (widget == nullptr || !widget->isVisible()) continue;
+    if (widget->isMinimized()) widget->showNormal();
+    widget->raise();
+    front = widget;
+  }
+  if (QWidget* modal = QApplication::activeModalWidget()) front = modal;
+  if (front != nullptr) front->activateWindow();
 }
 
 QString ErrorText(std::exception_ptr error) {
@@ -124,7 +193,7 @@ void Application::RunEnableMenuItems() {
   RunHandler([this] { Event_EnableMenuItems(); });
 }
 
-void InitializeFramework(int& argc, char** argv) {
+void InitializeFramework(int& argc, char** argv, Instances instances) {
   Framework& state = State();
   if (state.qtApplication) return;
   // The decoders' and pools' threads free large blocks in bursts, and the allocator keeps
@@ -133,14 +202,26 @@ void InitializeFramework(int& argc, char** argv) {
   mallopt(M_ARENA_MAX, 2);
   state.programName = argc > 0 && argv[0] != nullptr ? argv[0] : "zenithor";
   state.qtArgv[0] = state.programName.data();
+  QStringList paths;
   for (int i = 1; i < argc; ++i) {
+    paths.append(QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath());
     state.documents.push_back(FolderItemFromPath(QString::fromLocal8Bit(argv[i])));
   }
   state.qtApplication = std::make_unique<QApplication>(state.qtArgc, state.qtArgv);
+  if (instances == Instances::OnePerDisplay) {
+    state.singleInstance = SingleInstance::Claim(paths, &LaterStart);
+    if (!state.singleInstance) {
+      // The program that runs already took the files: this start ends here.
+      state.documents.clear();
+      state.qtApplication.reset();
+      std::exit(0);
+    }
+  }
   QApplication::setStyle(new FrameworkStyle);
   // Only Quit ends the program; closing a last window does not.
   QApplication::setQuitOnLastWindowClosed(false);
   state.qtApplication->installEventFilter(&state.fileOpenFilter);
+  state.qtApplication->installEventFilter(&state.backgroundOnlyFilter);
 }
 
 void RegisterApplication(Application* app) {
@@ -199,7 +280,28 @@ void RunHandler(const std::function<void()>& handler) {
   }
 }
 
-void RunBackgroundTasks() { QCoreApplication::processEvents(); }
+void RunBackgroundTasks() {
+  Framework& state = State();
+  ++state.backgroundDepth;
+  QCoreApplication::processEvents();
+  --state.backgroundDepth;
+}
+
+bool RunBackgroundTasksUntil(const std::function<bool()>& done, int timeoutMs) {
+  Framework& state = State();
+  QElapsedTimer waited;
+  waited.start();
+  ++state.backgroundDepth;
+  bool holds = done();
+  while (!holds && waited.elapsed() < timeoutMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, kBackgroundWaitSliceMs);
+    holds = done();
+  }
+  --state.backgroundDepth;
+  return holds;
+}
+
+bool InBackgroundTasks() { return State().backgroundDepth > 0; }
 
 void ReleaseWindows() {
   for (Window* window : OpenWindows()) window->Close();
@@ -212,7 +314,11 @@ int EndFramework() {
   state.application.reset();
   SetApplicationMenuHost(nullptr);
   state.documents.clear();
-  if (state.qtApplication) state.qtApplication->removeEventFilter(&state.fileOpenFilter);
+  state.singleInstance.reset();
+  if (state.qtApplication) {
+    state.qtApplication->removeEventFilter(&state.backgroundOnlyFilter);
+    state.qtApplication->removeEventFilter(&state.fileOpenFilter);
+  }
   state.qtApplication.reset();
   return state.exitStatus;
 }

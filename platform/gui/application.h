@@ -40,11 +40,21 @@ class Application : public QObject, public MenuHost {
   std::map<QString, std::function<bool()>> menuHandlers_;
 };
 
+// How many programs may run on one display for one user.
+enum class Instances {
+  // Every start runs (test programs, several of them side by side).
+  Each,
+  // One: a later start hands its files to the program that runs (they reach its
+  // Event_OpenDocument, and its windows come to the front) and ends at once with
+  // status 0, inside InitializeFramework, before it builds anything.
+  OnePerDisplay,
+};
+
 // Starts the framework once: the QApplication with the Fusion style (a tap of Alt does
 // not enter the menu bar, Alt is the Option key). Every argument after the program's
 // name is a file to hand to Event_OpenDocument; no option is parsed, so Qt's own
 // options are not taken either. Needs a display; a later call does nothing.
-void InitializeFramework(int& argc, char** argv);
+void InitializeFramework(int& argc, char** argv, Instances instances = Instances::Each);
 
 // Makes `app` the application object; the framework owns it from now on and deletes it
 // in EndFramework (or when another is registered).
@@ -70,8 +80,18 @@ void HandleUnhandledException(std::exception_ptr error);
 // to HandleUnhandledException and goes no further.
 void RunHandler(const std::function<void()>& handler);
 
-// Lets the framework run its background tasks: pending events are processed once.
+// Lets the framework run its background tasks: pending events are processed once, but
+// only background work runs: repaints, redraws, the movie player's frames and sound,
+// deferred deletes. User input (mouse, keys, wheel, shortcuts, drags and drops, a close
+// request from the window manager) that arrives meanwhile is ignored, as a window-modal
+// sheet ignores it; Timer controls skip their ticks and files handed to the application
+// wait. So no handler of a window runs inside the work that called this.
 void RunBackgroundTasks();
+// The same, repeated until `done` holds or `timeoutMs` has passed; returns whether it
+// holds.
+bool RunBackgroundTasksUntil(const std::function<bool()>& done, int timeoutMs);
+// True while RunBackgroundTasks runs.
+bool InBackgroundTasks();
 
 // Closes every open window (raising their Event_Close) and destroys them.
 void ReleaseWindows();

@@ -6,7 +6,11 @@
 
 namespace gui {
 
-EditField::EditField() : Control(new QLineEdit), edit_(static_cast<QLineEdit*>(Widget())) {}
+EditField::EditField() : Control(new QLineEdit), edit_(static_cast<QLineEdit*>(Widget())) {
+  // A drag over the field belongs to its window: a file dropped there reaches the
+  // window's drop events and is never inserted as text.
+  edit_->setAcceptDrops(false);
+}
 
 QString EditField::Text() const { return edit_->text(); }
 

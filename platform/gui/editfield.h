@@ -2,6 +2,7 @@
 // A one-line text field. Design values: Text, Border, ReadOnly, Password, LimitText
 // (0: no limit), Alignment (0 default/left, 1 left, 2 centre, 3 right), TextColor,
 // BackColor. Other edit-field values (Multiline, Styled, Format, Mask, ...) are kept.
+// The field takes no drops: what is dragged over it goes to its window's drop events.
 
 #include <QColor>
 

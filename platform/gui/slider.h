@@ -3,8 +3,10 @@
 // PageStep (a click in the track), LiveScroll.
 //
 // ValueChanged is raised for every change of Value once a handler is attached: by the
-// user, or by the program's SetValue. With LiveScroll false (the usual) a drag reports
-// one change, when the thumb is released.
+// user, or by the program's SetValue. What the mouse changes is reported once, after the
+// button is released: a click in the track moves the slider by PageStep (holding the
+// button down does not repeat it), and with LiveScroll false (the usual) a drag reports
+// one change, on release. Keys and the wheel report each change as it happens.
 
 #include <functional>
 

@@ -4,6 +4,11 @@
 
 namespace gui {
 
+namespace {
+// How soon a single timer's tick that fell inside other work comes again.
+constexpr int kSkippedTickRetryMs = 20;
+}  // namespace
+
 Timer::Timer() : Control(nullptr) {
   QObject::connect(&timer_, &QTimer::timeout, this, [this] { Fire(); });
   Restart();
@@ -29,6 +34,10 @@ void Timer::Restart() {
 }
 
 void Timer::Fire() {
+  if (InBackgroundTasks()) {
+    if (mode_ == kModeSingle) timer_.start(kSkippedTickRetryMs);
+    return;
+  }
   if (mode_ == kModeSingle) mode_ = kModeOff;
   if (Action) RunHandler([this] { Action(*this); });
 }

@@ -1,6 +1,8 @@
 #pragma once
 // A timer: a control that is not seen. Design values: Mode (0 off, 1 once, 2 repeating),
-// Period (milliseconds). Action runs on the event loop's thread.
+// Period (milliseconds). Action runs on the event loop's thread, never inside another
+// handler's work: a tick that falls while background tasks run is skipped (a single
+// timer's one tick comes once they are over).
 
 #include <QTimer>
 #include <functional>

@@ -135,8 +135,9 @@ class Window : public QObject, public MenuHost {
   // quits).
   void ShowModal();
   // Shows the window as a sheet of `parent`: window-modal, over the parent, at the top
-  // of its content area. Returns once the sheet is on the screen, so a Refresh that
-  // follows reaches it. `facing` is ignored.
+  // of its content area. Processes no events, so the sheet is first painted as its
+  // caller has set it up: the first Refresh that follows waits (running background
+  // tasks only) until the sheet is on the screen, then paints it. `facing` is ignored.
   void ShowWithin(Window& parent, int facing = -1);
 
   // Repaints the whole window and its controls at once, and removes whatever
@@ -251,6 +252,7 @@ class Window : public QObject, public MenuHost {
   bool closed_ = false;
   bool destroying_ = false;
   bool dragEntered_ = false;
+  bool awaitingExpose_ = false;
   QEventLoop* modalLoop_ = nullptr;
 };
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QRegion>
@@ -17,7 +16,7 @@
 namespace gui {
 
 namespace {
-// How long ShowWithin waits for the window system to put a sheet on the screen.
+// How long a sheet's first Refresh waits for the window system to put it on the screen.
 constexpr int kExposeWaitMs = 2000;
 }  // namespace
 
@@ -76,21 +75,23 @@ void Window::ShowWithin(Window& parent, int /*facing*/) {
   const QPoint parentContent = parent.content_->mapToGlobal(QPoint(0, 0));
   widget_->move(parentContent.x() + (parent.Width() - widget_->width()) / 2, parentContent.y());
   Show();
-  // A repaint reaches the screen only once the window is exposed; over a parent that is
-  // not on the screen it never will be.
-  if (!parentWidget->isVisible() || parentWidget->isMinimized()) return;
-  QElapsedTimer waited;
-  waited.start();
-  QPointer<Window> self(this);
-  while (self && widget_ && !(widget_->windowHandle() && widget_->windowHandle()->isExposed()) &&
-         waited.elapsed() < kExposeWaitMs) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
+  // No event is processed here, so nothing paints the sheet before its caller has set
+  // it up; its first Refresh waits until it is on the screen. Over a parent that is not
+  // on the screen it never will be.
+  awaitingExpose_ = parentWidget->isVisible() && !parentWidget->isMinimized();
 }
 
 void Window::Refresh(bool /*eraseBackground*/) {
   if (!widget_) return;
   ClearOverlay();
+  if (awaitingExpose_) {
+    awaitingExpose_ = false;
+    QPointer<QWidget> widget(widget_.data());
+    RunBackgroundTasksUntil(
+        [widget] { return !widget || (widget->windowHandle() && widget->windowHandle()->isExposed()); },
+        kExposeWaitMs);
+    if (!widget_) return;
+  }
   widget_->repaint();
 }
 

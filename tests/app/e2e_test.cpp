@@ -1,6 +1,7 @@
 // The real program, started as a user would start it on a movie, under the test's X server:
 // the files of the command line reach the main window (the last movie stays, a non-movie
 // changes nothing), the faces appear on the "Faces" tab, and Ctrl+Q ends it with status 0.
+// Started again while it runs, it hands its movie to the running window and ends.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -144,6 +145,64 @@ TEST(EndToEnd, StartedOnMoviesItBuildsTheFacesOfTheLastAndQuitsWithZero) {
   ASSERT_TRUE(program.waitForFinished(kWaitMs));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
+  fs::remove_all(dir);
+}
+
+QStringList VisibleWindows() {
+  return Command("xdotool", {"search", "--onlyvisible", "--name", "^Zenithor$"})
+      .split('\n', Qt::SkipEmptyParts);
+}
+
+TEST(EndToEnd, ALaterStartHandsItsMovieToTheRunningWindowAndEnds) {
+  ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs the X server of xvfb-run";
+  const fs::path dir =
+      fs::temp_directory_path() / ("zenithor-e2e-single-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path first = WriteSlotMovie(dir / "first.mkv", 0);
+  const fs::path second = WriteSlotMovie(dir / "second.mkv", 1);
+
+  QProcess program;
+  program.setProcessChannelMode(QProcess::ForwardedChannels);
+  program.start(ZENITHOR_EXECUTABLE, {QString::fromStdString(first.string())});
+  ASSERT_TRUE(program.waitForStarted());
+  const QString window = FindWindow();
+  ASSERT_FALSE(window.isEmpty());
+  QImage shot = ShotUntil(window, [](const QImage& s) { return Find(s, SlotColor(0, 5)).count > 1000; });
+  ASSERT_GT(Find(shot, SlotColor(0, 5)).count, 1000);
+
+  // Opened with the program while it runs: the running window takes the movie.
+  QProcess later;
+  later.setProcessChannelMode(QProcess::ForwardedChannels);
+  later.setWorkingDirectory(QString::fromStdString(dir.string()));
+  later.start(ZENITHOR_EXECUTABLE, {"second.mkv"});
+  ASSERT_TRUE(later.waitForFinished(kWaitMs));
+  EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(later.exitCode(), 0);
+  shot = ShotUntil(window, [](const QImage& s) { return Find(s, SlotColor(1, 5)).count > 1000; });
+  EXPECT_GT(Find(shot, SlotColor(1, 5)).count, 1000);
+  EXPECT_EQ(VisibleWindows(), QStringList{window});
+
+  // Started without a file: it only brings the running window to the front.
+  QProcess plain;
+  plain.start(ZENITHOR_EXECUTABLE, {});
+  ASSERT_TRUE(plain.waitForFinished(kWaitMs));
+  EXPECT_EQ(plain.exitCode(), 0);
+  EXPECT_EQ(VisibleWindows(), QStringList{window});
+  EXPECT_EQ(program.state(), QProcess::Running);
+
+  Command("xdotool", {"windowfocus", "--sync", window});
+  Command("xdotool", {"key", "--clearmodifiers", "ctrl+q"});
+  ASSERT_TRUE(program.waitForFinished(kWaitMs));
+  EXPECT_EQ(program.exitCode(), 0);
+
+  // Once it has ended, the next start runs on its own again.
+  QProcess next;
+  next.start(ZENITHOR_EXECUTABLE, {QString::fromStdString(first.string())});
+  ASSERT_TRUE(next.waitForStarted());
+  EXPECT_FALSE(FindWindow().isEmpty());
+  EXPECT_FALSE(next.waitForFinished(500));
+  next.kill();
+  next.waitForFinished();
   fs::remove_all(dir);
 }
 

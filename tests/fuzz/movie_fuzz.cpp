@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "platform/gui/folderitem.h"
-#include "platform/movie/decoder.h"
-#include "platform/movie/movie.h"
-#include "platform/movie/player_decoder.h"
+#include "platform/movie/decode/decoder.h"
+#include "platform/movie/decode/movie.h"
+#include "platform/movie/decode/playback_decoder.h"
 
 namespace {
 
@@ -85,7 +85,8 @@ void PlayPicture(const std::filesystem::path& path) {
                            .scaled(kScreenWidth, kScreenHeight, Qt::KeepAspectRatio);
   std::unique_ptr<movie::PlaybackDecoder> playback;
   try {
-    playback = std::make_unique<movie::PlaybackDecoder>(path, still->Rotation());
+    playback =
+        std::make_unique<movie::PlaybackDecoder>(path, still->Rotation(), [] { return false; });
   } catch (const movie::MovieError&) {
     return;
   }

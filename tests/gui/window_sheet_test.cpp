@@ -1,5 +1,6 @@
-// Sheets and modal windows: ShowWithin puts a window-modal sheet on the screen before it
-// returns, so a Refresh right after reaches it; ShowModal returns when the window closes.
+// Sheets and modal windows: ShowWithin shows a window-modal sheet without painting it, and
+// the Refresh that follows paints it on the screen as the caller has set it up; ShowModal
+// returns when the window closes.
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ class ProgressSheet : public gui::Window {
  public:
   static constexpr const char* kClassName = "probe.ProgressSheet";
   int barPaints = 0;
+  int firstPaintMaximum = -1;
   void Layout() override {
     ApplyDesignValues({{"Width", 320}, {"Height", 80}, {"Frame", 8}, {"Title", "Progress"},
                        {"Visible", false}, {"Resizeable", false}});
@@ -42,7 +44,9 @@ class ProgressSheet : public gui::Window {
                            {"Value", 0}, {"Maximum", 100}});
     auto& probe = AddControl<gui::Canvas>("paintProbe");
     probe.ApplyDesignValues({{"Left", 0}, {"Top", 70}, {"Width", 10}, {"Height", 10}});
-    probe.Paint = [this](gui::Canvas&, gui::Graphics&) { ++barPaints; };
+    probe.Paint = [this](gui::Canvas&, gui::Graphics&) {
+      if (barPaints++ == 0) firstPaintMaximum = Control<gui::ProgressBar>("progbar").Maximum();
+    };
   }
 };
 
@@ -58,19 +62,24 @@ TEST(Sheet, IsHiddenUntilShownWithinItsParentThenWindowModalAndOnScreen) {
   EXPECT_FALSE(sheet->Visible());
   sheet->ShowWithin(*parent, -1);
 
-  // On the screen at once, attached to the parent, which waits for it.
+  // Shown, attached to the parent, which waits for it; not painted yet.
   QWindow* handle = sheet->Widget()->windowHandle();
   ASSERT_NE(handle, nullptr);
-  EXPECT_TRUE(handle->isExposed());
+  EXPECT_TRUE(sheet->Widget()->isVisible());
+  EXPECT_EQ(sheet->barPaints, 0);
   EXPECT_EQ(handle->transientParent(), parent->Widget()->windowHandle());
   EXPECT_EQ(sheet->Widget()->windowModality(), Qt::WindowModal);
   EXPECT_EQ(sheet->Width(), 320);
   EXPECT_EQ(sheet->Height(), 80);
 
-  // A redraw asked for right away is painted before Refresh returns.
+  // The first redraw puts it on the screen as set up meanwhile, before Refresh returns.
   auto& bar = sheet->Control<gui::ProgressBar>("progbar");
   bar.SetMaximum(5);
   bar.SetValue(3);
+  sheet->Refresh(true);
+  EXPECT_TRUE(handle->isExposed());
+  EXPECT_GE(sheet->barPaints, 1);
+  EXPECT_EQ(sheet->firstPaintMaximum, 5);
   const int paints = sheet->barPaints;
   sheet->Refresh(true);
   EXPECT_EQ(sheet->barPaints, paints + 1);

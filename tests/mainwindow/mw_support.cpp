@@ -17,7 +17,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/window.h"
-#include "platform/movie/movie_player.h"
+#include "platform/movie/player/movie_player.h"
 #include "tests/support/movie_encoder.h"
 
 namespace mwtest {
@@ -238,6 +238,28 @@ fs::path UndecodableMovie() {
     video.codec = testenc::VideoCodec::PNG;
     testenc::WriteMovie(path, video, Painter(64, 48, SlotPixel));
     testenc::Scramble(path, 0.05, 1.0, 3);
+  });
+}
+
+fs::path CutMovie() {
+  return Cached("cut.mp4", [](const fs::path& path) {
+    testenc::VideoSettings video;
+    video.width = 96;
+    video.height = 64;
+    video.frames = 12 * 12;
+    video.fpsNum = 12;
+    video.codec = testenc::VideoCodec::H264;
+    video.keyframeInterval = 24;
+    video.bFrames = 2;
+    video.indexFirst = true;
+    // Grain that changes with every frame spreads the data evenly over the movie's time.
+    testenc::WriteMovie(path, video, Painter(96, 64, [](int n, int x, int y) {
+      const uint32_t hash = (static_cast<uint32_t>(n * 9973 + y * 131 + x) * 2654435761u) >> 28;
+      const QRgb c = CoarseColor(n);
+      const int grain = static_cast<int>(hash) - 8;
+      return qRgb(qRed(c) + grain, qGreen(c) + grain, qBlue(c) + grain);
+    }));
+    testenc::Truncate(path, 0.4);
   });
 }
 

@@ -79,6 +79,10 @@ std::filesystem::path TextFile();
 std::filesystem::path GarbageMovieFile();
 // A movie whose container opens but whose video frames cannot be decoded at all.
 std::filesystem::path UndecodableMovie();
+// 12 seconds of H.264 at 12 fps, 96 x 64, frame n CoarseColor(n) with a fine grain, its
+// index at the front, cut after 40 % of its data: the index promises frames that cannot
+// be read.
+std::filesystem::path CutMovie();
 
 // A copy of `movie` named `name` in a new folder.
 std::filesystem::path CopyAs(const std::filesystem::path& movie, const std::string& name);

@@ -14,8 +14,8 @@
 #include "mainwindow/facerules.h"
 #include "mainwindow/wndskybox.h"
 #include "platform/gui/controls.h"
-#include "platform/movie/movie.h"
-#include "platform/movie/movie_player.h"
+#include "platform/movie/decode/movie.h"
+#include "platform/movie/player/movie_player.h"
 #include "tests/mainwindow/mw_support.h"
 #include "tests/support/movie_encoder.h"
 
@@ -223,7 +223,7 @@ TEST_F(Pipeline, FilterSettingsReachTheFaces) {
 
 // ---- The progress sheet ----
 
-// A run shows a new sheet (design values: 0 of 100), sets 0..5 of 5 before each pass,
+// A run shows a new sheet, painted first with 0 of 5, sets 0..5 of 5 before each pass,
 // each value painted while the player still stands at the sample before it, and closes
 // the sheet after the cross is made and before the window is redrawn.
 class Progress : public Pipeline, public testing::WithParamInterface<bool> {};
@@ -240,13 +240,10 @@ TEST_P(Progress, BarCountsThePassesBeforeTheirWork) {
   EXPECT_TRUE(NoSheetOpen());
   const std::vector<std::pair<int, int>> states = watcher.BarStates();
   ASSERT_FALSE(states.empty());
-  EXPECT_EQ(states.front(), std::make_pair(0, 100)) << "a new sheet starts from its design";
-  std::vector<std::pair<int, int>> counted;
-  for (const auto& s : states)
-    if (s.second == 5) counted.push_back(s);
+  // The sheet is first painted once its caption and maximum are set.
   const std::vector<std::pair<int, int>> expected = {{0, 5}, {1, 5}, {2, 5},
                                                      {3, 5}, {4, 5}, {5, 5}};
-  EXPECT_EQ(counted, expected);
+  EXPECT_EQ(states, expected);
 
   int lastBarPaint = -1, hidden = -1, mainPaintAfterHide = -1;
   for (int k = 0; k < static_cast<int>(watcher.events.size()); ++k) {
@@ -299,8 +296,9 @@ TEST_F(Pipeline, EveryRunBuildsANewSheet) {
   Slider("sldBlur").SetValue(2);
   EXPECT_EQ(watcher.sheetsShown, 2);
   const std::vector<std::pair<int, int>> states = watcher.BarStates();
-  const auto fresh = std::count(states.begin(), states.end(), std::make_pair(0, 100));
-  EXPECT_EQ(fresh, 2) << "each run starts from a sheet with its design values";
+  const auto fresh = std::count(states.begin(), states.end(), std::make_pair(0, 5));
+  EXPECT_EQ(fresh, 2) << "each run starts from a new sheet at 0";
+  for (const auto& s : states) EXPECT_EQ(s.second, 5) << "painted before it was set up";
   EXPECT_TRUE(NoSheetOpen());
 }
 
@@ -378,11 +376,19 @@ TEST_F(Pipeline, AMovieWithoutPicturesIsAcceptedButKeepsTheFaces) {
   EXPECT_TRUE(responder->messages.empty()) << Joined(responder->messages);
 }
 
-// A movie whose frames cannot be decoded: the run ends in order, sheet closed first,
-// then one message naming the file, and the faces and cross of the last complete run
-// stay whole.
-TEST_F(Pipeline, ARunThatCannotFinishKeepsTheLastCompleteFaces) {
-  const std::filesystem::path damaged = UndecodableMovie();
+// A movie whose frames cannot be decoded, and one cut short whose index promises frames
+// that cannot be read (slot 0 is whole, the later slots are lost): the run ends in order,
+// sheet closed first, then one message naming the file, and the faces and cross of the
+// last complete run stay whole, never a face from the wrong time.
+struct DamagedMovie {
+  std::filesystem::path (*make)();
+  const char* name;
+};
+
+class DamagedRun : public Pipeline, public testing::WithParamInterface<DamagedMovie> {};
+
+TEST_P(DamagedRun, ARunThatCannotFinishKeepsTheLastCompleteFaces) {
+  const std::filesystem::path damaged = GetParam().make();
   ASSERT_TRUE(movie::OpenAsMovie(*Item(damaged))) << "the damaged movie must still open";
   ASSERT_TRUE(movie::OpenEditableMovie(*Item(damaged)));
 
@@ -395,7 +401,7 @@ TEST_F(Pipeline, ARunThatCannotFinishKeepsTheLastCompleteFaces) {
 
   Load(damaged);
   EXPECT_EQ(responder->messages,
-            std::vector<QString>{"Error! Could not process movie: undecodable.mkv"});
+            std::vector<QString>{QString("Error! Could not process movie: ") + GetParam().name});
   EXPECT_TRUE(sheetClosedAtMessage);
   EXPECT_TRUE(NoSheetOpen());
   EXPECT_EQ(window->SkyImage, faces);
@@ -404,6 +410,11 @@ TEST_F(Pipeline, ARunThatCannotFinishKeepsTheLastCompleteFaces) {
   EXPECT_TRUE(FaceIs(window->SkyImage[3], kSlotWidth, kSlotHeight,
                      [](int x, int y) { return SlotPixel(3, x, y); }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Movies, DamagedRun,
+                         testing::Values(DamagedMovie{UndecodableMovie, "undecodable.mkv"},
+                                         DamagedMovie{CutMovie, "cut.mp4"}),
+                         [](const auto& info) { return info.index == 0 ? "Undecodable" : "Cut"; });
 
 // Tiny files that ask for huge pictures. The stretched one (4:3 shown from 64 x 8243
 // coded pixels, 171.7:1 pixels) has its wild sample aspect ratio ignored and gives faces

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "platform/gui/folderitem.h"
-#include "platform/movie/decoder.h"
-#include "platform/movie/movie.h"
+#include "platform/movie/decode/decoder.h"
+#include "platform/movie/decode/movie.h"
 #include "tests/movie/movie_fixtures.h"
 
 namespace {
@@ -105,6 +107,63 @@ INSTANTIATE_TEST_SUITE_P(Files, BadFileTest, testing::ValuesIn(kBadFiles),
                            for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });
+
+// A 12-second H.264 movie whose index sits at the front, cut after 40 % of its data: the
+// index still promises every frame, but only the first seconds can be read. A time whose
+// frame is lost gives no picture, never a frame from an earlier time; times whose data
+// is whole still give their own frame, before and after a lost one.
+TEST(CutMovieTest, LostFramesGiveNoPictureNeverAnEarlierFrame) {
+  TempDir dir;
+  const auto path = dir / "cut.mp4";
+  testenc::VideoSettings video;
+  video.codec = testenc::VideoCodec::H264;
+  video.width = 128;
+  video.height = 96;
+  video.fpsNum = 12;
+  video.frames = 12 * 12;
+  video.keyframeInterval = 24;
+  video.bFrames = 2;
+  video.indexFirst = true;
+  // Grain that changes with every frame spreads the data evenly over the movie's time.
+  const testenc::FramePainter stripes = movietest::StripedFrames();
+  testenc::WriteMovie(path, video, [&](int index, const testenc::RGBAFrame& frame) {
+    stripes(index, frame);
+    uint32_t noise = 2654435761u * static_cast<uint32_t>(index + 1);
+    for (int y = 0; y < frame.height; ++y) {
+      for (int x = 0; x < frame.width; ++x) {
+        noise = noise * 1664525u + 1013904223u;
+        uint8_t* p = frame.At(x, y);
+        const int grain = static_cast<int>(noise >> 27);  // 0..31, away from the middle
+        for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(p[c] ? p[c] - grain : grain);
+      }
+    }
+  });
+  testenc::Truncate(path, 0.4);
+
+  movie::EditableMovieRef movie = movie::OpenEditableMovie(gui::FolderItem(path));
+  ASSERT_TRUE(movie);
+  EXPECT_NEAR(movie->Duration(), 12.0, 0.1);
+  int lost = 0;
+  for (double t : {0.0, 2.0, 4.0, 6.0, 8.0, 10.0, 1.0, 11.9, 3.5, 100.0}) {
+    movie->SetPosition(t);
+    const gui::PictureRef picture = movie->Picture();
+    if (t >= 6.0) {
+      EXPECT_FALSE(picture) << "at " << t << " s the frame shown is "
+                            << movietest::StripedFrameIndex(*picture);
+    }
+    if (!picture) {
+      ++lost;
+      continue;
+    }
+    const int frame = std::min(static_cast<int>(std::floor(t * 12 + 1e-9)), 143);
+    EXPECT_EQ(movietest::StripedFrameIndex(*picture), frame) << "at " << t << " s";
+  }
+  EXPECT_GE(lost, 5);
+  movie->SetPosition(1.0);
+  const gui::PictureRef again = movie->Picture();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(movietest::StripedFrameIndex(*again), 12);
+}
 
 TEST(MovieErrorTest, NamesTheOperationAndTheFile) {
   TempDir dir;

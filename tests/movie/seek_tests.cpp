@@ -8,8 +8,8 @@
 #include <random>
 
 #include "platform/gui/folderitem.h"
-#include "platform/movie/decoder.h"
-#include "platform/movie/movie.h"
+#include "platform/movie/decode/decoder.h"
+#include "platform/movie/decode/movie.h"
 #include "tests/movie/movie_fixtures.h"
 
 namespace {

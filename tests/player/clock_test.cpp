@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/movie/player_clock.h"
+#include "platform/movie/player/player_clock.h"
 
 namespace playertest {
 namespace {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/gui/folderitem.h"
-#include "platform/movie/player_screen.h"
+#include "platform/movie/player/player_screen.h"
 
 extern char** environ;
 

@@ -12,8 +12,8 @@
 #include <sys/types.h>
 
 #include "platform/gui/window.h"
-#include "platform/movie/movie.h"
-#include "platform/movie/movie_player.h"
+#include "platform/movie/decode/movie.h"
+#include "platform/movie/player/movie_player.h"
 #include "tests/support/movie_encoder.h"
 
 namespace playertest {

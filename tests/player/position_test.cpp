@@ -7,9 +7,9 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "platform/movie/player_controller.h"
-#include "platform/movie/player_engine.h"
-#include "platform/movie/player_screen.h"
+#include "platform/movie/player/player_controller.h"
+#include "platform/movie/player/player_engine.h"
+#include "platform/movie/player/player_screen.h"
 #include "tests/player/player_fixture.h"
 
 namespace playertest {

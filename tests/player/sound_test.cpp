@@ -7,8 +7,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "platform/movie/player_controller.h"
-#include "platform/movie/player_engine.h"
+#include "platform/movie/player/player_controller.h"
+#include "platform/movie/player/player_engine.h"
 #include "tests/player/player_fixture.h"
 
 namespace playertest {

@@ -181,10 +181,14 @@ class Writer {
     sound_ = a;
   }
 
-  void Start() {
+  void Start(bool indexFirst = false) {
     if (!(output_->oformat->flags & AVFMT_NOFILE))
       Check(avio_open(&output_->pb, path_.string().c_str(), AVIO_FLAG_WRITE), "creating the file");
-    Check(avformat_write_header(output_.get(), nullptr), "writing the header");
+    AVDictionary* options = nullptr;
+    if (indexFirst) av_dict_set(&options, "movflags", "+faststart", 0);
+    const int written = avformat_write_header(output_.get(), &options);
+    av_dict_free(&options);
+    Check(written, "writing the header");
   }
 
   void AddFrame(const FramePainter& paint, int index) {
@@ -270,7 +274,7 @@ void WriteMovie(const std::filesystem::path& path, const VideoSettings& video,
   Writer writer(path);
   writer.AddVideo(video);
   if (audio) writer.AddAudio(*audio);
-  writer.Start();
+  writer.Start(video.indexFirst);
   for (int i = 0; i < video.frames; ++i) writer.AddFrame(paint, i);
   writer.Finish();
 }

@@ -50,6 +50,8 @@ struct VideoSettings {
   // MPEG-2 only: the colour matrix code written into the stream as it is, also one that
   // names no matrix; -1 writes none.
   int matrixCode = -1;
+  // .mp4 and .mov: the index at the front of the file, so a file cut short keeps it.
+  bool indexFirst = false;
 };
 
 struct AudioSettings {
