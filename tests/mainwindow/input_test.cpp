@@ -24,7 +24,7 @@
 #include "mainwindow/wndskybox.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/window.h"
-#include "platform/movie/movie_player.h"
+#include "platform/movie/player/movie_player.h"
 #include "tests/mainwindow/mw_support.h"
 
 namespace {
