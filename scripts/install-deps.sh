@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package Zenithor needs to build, run, test and benchmark.
+# Installs every Debian package Zenithor needs to build, run, test and benchmark (clang
+# and its runtime libraries for the sanitizer build and the fuzz target).
 # Safe to run again: it installs only what is missing and says nothing when all is there.
 set -euo pipefail
 
@@ -13,6 +14,7 @@ packages=(
   fonts-dejavu-core fontconfig
   desktop-file-utils media-types shared-mime-info
   pulseaudio
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -202,6 +202,8 @@ Rect BlurredExtent(const char* operation, const CIImageMBS& input, double sigma)
 void NoteFilterMade();
 void NoteTransformMade();
 void NotePicturePixelsRead(int64_t count);
+// Throws std::system_error when the seams make this thread start fail.
+void NoteThreadStart();
 void ObserveOutputImage(std::string_view filter, bool hasInputImage,
                         std::initializer_list<std::pair<std::string_view, double>> inputs);
 

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -28,8 +29,13 @@ thread_local bool tInsidePiece = false;
 
 class Pool {
  public:
+  // Starts up to `threads` - 1 workers. A start that fails (the system is out of
+  // threads) ends the starting: the pool works with the workers it got, at the least
+  // with the calling thread alone.
   explicit Pool(int threads) {
-    for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { WorkerLoop(); });
+    workers_.reserve(static_cast<size_t>(std::max(threads - 1, 0)));
+    for (int i = 1; i < threads && StartWorker(); ++i) {
+    }
   }
   ~Pool() {
     {
@@ -76,6 +82,17 @@ class Pool {
       }
     }
     tInsidePiece = false;
+  }
+
+  // False when the thread could not be started.
+  bool StartWorker() {
+    try {
+      NoteThreadStart();
+      workers_.emplace_back([this] { WorkerLoop(); });
+      return true;
+    } catch (const std::system_error&) {
+      return false;
+    }
   }
 
   void WorkerLoop() {

@@ -31,4 +31,9 @@ using FilterObserver = std::function<void(const FilterCall&)>;
 // outputImage as the filter's own failure would.
 FilterObserver SetFilterObserver(FilterObserver observer);
 
+// Makes the render pool's thread starts fail, as when the system has no threads left
+// (std::system_error), once `count` more have succeeded; a negative count lets every
+// start succeed again.
+void FailThreadStartsAfter(int count);
+
 }  // namespace coreimage::seams

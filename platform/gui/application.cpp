@@ -1,5 +1,7 @@
 #include "platform/gui/application.h"
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -194,6 +196,10 @@ void Application::RunEnableMenuItems() {
 void InitializeFramework(int& argc, char** argv, Instances instances) {
   Framework& state = State();
   if (state.qtApplication) return;
+  // The decoders' and pools' threads free large blocks in bursts, and the allocator keeps
+  // what each thread's own arena freed: memory after a run would grow with the runs
+  // before it. Two arenas, and a trim when a run ends (platform/movie), keep it level.
+  mallopt(M_ARENA_MAX, 2);
   state.programName = argc > 0 && argv[0] != nullptr ? argv[0] : "zenithor";
   state.qtArgv[0] = state.programName.data();
   QStringList paths;

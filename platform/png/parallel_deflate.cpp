@@ -247,19 +247,24 @@ void PutTrailer(Piece& piece, uLong adler) {
 
 }  // namespace
 
-bool DeflateImage(const QImage& image, int channels, const std::function<bool(Bytes)>& writePiece) {
+bool DeflateImage(const QImage& image, int channels, const std::function<bool(Bytes)>& writePiece,
+                  WorkerPool& pool) {
   const Plan plan = MakePlan(image, channels);
-  if (plan.pieceCount == 1) {
+  uLong adler = adler32(0, nullptr, 0);
+  if (plan.pieceCount == 1 || pool.Size() == 0) {
     Scratch scratch;
-    Piece piece;
-    if (!CompressPiece(image, plan, 0, scratch, piece)) return false;
-    PutTrailer(piece, piece.adler);
-    return writePiece(piece.bytes);
+    for (int i = 0; i < plan.pieceCount; ++i) {
+      Piece piece;
+      if (!CompressPiece(image, plan, i, scratch, piece)) return false;
+      adler = adler32_combine(adler, piece.adler, static_cast<z_off_t>(piece.inputSize));
+      if (i == plan.pieceCount - 1) PutTrailer(piece, adler);
+      if (!writePiece(piece.bytes)) return false;
+    }
+    return true;
   }
 
   Job job(image, plan);
-  job.Start(SharedWorkerPool());
-  uLong adler = adler32(0, nullptr, 0);
+  job.Start(pool);
   for (int i = 0; i < plan.pieceCount; ++i) {
     Piece* piece = job.Wait(i);
     if (!piece) return false;

@@ -66,6 +66,8 @@ int FilterRowAvx2(const std::uint8_t* row, const std::uint8_t* above, std::size_
 // A fixed set of threads running submitted tasks in the order given.
 class WorkerPool {
  public:
+  // Starts up to `threadCount` threads; when the system refuses one, the pool keeps
+  // those it has. A pool without threads runs each task in Submit.
   explicit WorkerPool(unsigned threadCount);
   // Lets the queued tasks finish, then joins the threads.
   ~WorkerPool();
@@ -77,6 +79,7 @@ class WorkerPool {
   void Submit(std::function<void()> task);
 
  private:
+  bool StartThread();
   void Work();
 
   std::mutex mutex_;
@@ -94,10 +97,12 @@ WorkerPool& SharedWorkerPool();
 // Filters the rows of `image` (Format_ARGB32_Premultiplied) as 8-bit RGB (`channels` 3)
 // or RGBA (4) and compresses them as one zlib stream at zlib's default level. The
 // stream is handed to `writePiece` in order, in pieces of a few hundred KiB, each fit to be
-// one IDAT chunk. Pieces are filtered and compressed in parallel on the shared pool.
+// one IDAT chunk. Pieces are filtered and compressed in parallel on `pool`, or one after
+// another on the calling thread when the pool has no threads; the stream is the same.
 // False when compression fails or `writePiece` returns false; returns only when no task of
 // the call runs any more.
-bool DeflateImage(const QImage& image, int channels, const std::function<bool(Bytes)>& writePiece);
+bool DeflateImage(const QImage& image, int channels, const std::function<bool(Bytes)>& writePiece,
+                  WorkerPool& pool = SharedWorkerPool());
 
 // ---- The file (replacement_file.cpp) --------------------------------------------
 

@@ -31,6 +31,18 @@ std::string RandomTempName(std::mt19937_64& random) {
   return name;
 }
 
+// Gives the new file `fd` the owner, group and permission bits of the file it replaces.
+// The owner goes first (a change of owner clears set-id bits), and only where the process
+// may set it: otherwise the group alone, where it is one of ours, or nothing, as for any
+// file we make. False when something could not be kept.
+bool KeepOwnerAndMode(int fd, const struct stat& replaced) {
+  const bool owner = ::fchown(fd, replaced.st_uid, replaced.st_gid) == 0;
+  const bool group = owner || ::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) == 0;
+  // The umask took bits off at creation; the replaced file had them.
+  const bool mode = ::fchmod(fd, replaced.st_mode & 0777) == 0;
+  return owner && group && mode;
+}
+
 }  // namespace
 
 Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
@@ -65,16 +77,24 @@ bool ReplacementFile::Open(const std::filesystem::path& target) {
       S_ISDIR(existing.st_mode)) {
     return false;
   }
+  // A file being replaced passes its permissions on, and the new file starts with them,
+  // so its data is never readable by more than could read the old file.
+  struct stat replaced {};
+  const bool replacing = ::fstatat(folder_.Get(), targetName_.c_str(), &replaced, 0) == 0 &&
+                         S_ISREG(replaced.st_mode);
+  // 0666 as any new file; the umask takes off what the user wants taken off.
+  const mode_t mode = replacing ? (replaced.st_mode & 0777) : 0666;
 
   std::random_device seed;
   std::mt19937_64 random((static_cast<std::uint64_t>(seed()) << 32) ^ seed());
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string name = RandomTempName(random);
-    // 0666 as any new file; the umask takes off what the user wants taken off.
     const int fd =
-        ::openat(folder_.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        ::openat(folder_.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) {
       file_ = Descriptor(fd);
+      // What cannot be kept stays as for any new file; the save goes on.
+      if (replacing) KeepOwnerAndMode(fd, replaced);
       tempName_ = std::move(name);
       buffer_.reserve(kBufferSize);
       return true;

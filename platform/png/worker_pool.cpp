@@ -1,14 +1,46 @@
 // A fixed pool of threads for compression work.
 
 #include <algorithm>
+#include <atomic>
+#include <system_error>
 
 #include "platform/png/png_internal.h"
+#include "platform/png/seams.h"
 
-namespace PNGu::detail {
+namespace PNGu {
+
+namespace {
+// Thread starts left before they fail (seams); negative: none fails.
+std::atomic<int> threadStartsLeft{-1};
+
+void NoteThreadStart() {
+  int left = threadStartsLeft.load();
+  while (left >= 0) {
+    if (left == 0)
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    if (threadStartsLeft.compare_exchange_weak(left, left - 1)) return;
+  }
+}
+}  // namespace
+
+void seams::FailThreadStartsAfter(int count) { threadStartsLeft.store(count < 0 ? -1 : count); }
+
+namespace detail {
 
 WorkerPool::WorkerPool(unsigned threadCount) {
   threads_.reserve(threadCount);
-  for (unsigned i = 0; i < threadCount; ++i) threads_.emplace_back([this] { Work(); });
+  for (unsigned i = 0; i < threadCount && StartThread(); ++i) {
+  }
+}
+
+bool WorkerPool::StartThread() {
+  try {
+    NoteThreadStart();
+    threads_.emplace_back([this] { Work(); });
+    return true;
+  } catch (const std::system_error&) {
+    return false;  // the system is out of threads: the pool works with those it has
+  }
 }
 
 WorkerPool::~WorkerPool() {
@@ -21,6 +53,10 @@ WorkerPool::~WorkerPool() {
 }
 
 void WorkerPool::Submit(std::function<void()> task) {
+  if (threads_.empty()) {
+    task();
+    return;
+  }
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(task));
@@ -48,4 +84,5 @@ WorkerPool& SharedWorkerPool() {
   return pool;
 }
 
-}  // namespace PNGu::detail
+}  // namespace detail
+}  // namespace PNGu

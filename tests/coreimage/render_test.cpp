@@ -93,6 +93,26 @@ TEST(RegionRender, GivesTheSamePixelsWithAnyNumberOfThreads) {
   EXPECT_EQ(chain->RenderPicture()->Image(), alone);
 }
 
+// A machine out of threads: the pool asks for 8 and the system refuses a start after
+// `granted` of its workers. The pool keeps what it got (the calling thread at the least)
+// and renders the same pixels; it neither aborts nor hangs.
+TEST(RegionRender, APoolWhoseThreadsFailToStartWorksWithThoseItGot) {
+  const auto image = OpaqueImage(NoisePicture(300, 200));
+  const auto chain = Chain(image, 12.0, 3.0, 180.0);
+  const int machine = RenderThreads();
+  SetRenderThreads(1);
+  const QImage alone = chain->RenderPicture()->Image();
+  for (int granted : {0, 1, 3, 6}) {
+    seams::FailThreadStartsAfter(granted);
+    SetRenderThreads(8);
+    seams::FailThreadStartsAfter(-1);
+    EXPECT_EQ(RenderThreads(), granted + 1);
+    EXPECT_EQ(chain->RenderPicture()->Image(), alone) << granted << " workers";
+  }
+  SetRenderThreads(machine);
+  EXPECT_EQ(RenderThreads(), machine);
+}
+
 TEST(RegionRender, GivesTheSamePixelsInMemoryAnEarlierRenderLeft) {
   // Large renders reuse the buffers of earlier ones; whatever those left there must not
   // show. Another picture of the same size through the same chain fills the same buffers

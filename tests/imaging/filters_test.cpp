@@ -88,7 +88,8 @@ TEST(NeutralSettings, OnlyExactValuesAreNeutral) {
   };
   for (const auto& [call, expected] : cases) {
     CIImageRef result;
-    const Made made = Counting([&] { result = call.run(image); });
+    const Call& step = call;  // a lambda may not capture a structured binding in clang 14
+    const Made made = Counting([&] { result = step.run(image); });
     ASSERT_NE(result, nullptr) << call.what;
     EXPECT_NE(result.get(), image.get()) << call.what;
     EXPECT_EQ(made.filters, expected.filters) << call.what;

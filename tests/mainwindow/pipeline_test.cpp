@@ -17,6 +17,7 @@
 #include "platform/movie/decode/movie.h"
 #include "platform/movie/player/movie_player.h"
 #include "tests/mainwindow/mw_support.h"
+#include "tests/support/movie_encoder.h"
 
 namespace {
 
@@ -414,5 +415,38 @@ INSTANTIATE_TEST_SUITE_P(Movies, DamagedRun,
                          testing::Values(DamagedMovie{UndecodableMovie, "undecodable.mkv"},
                                          DamagedMovie{CutMovie, "cut.mp4"}),
                          [](const auto& info) { return info.index == 0 ? "Undecodable" : "Cut"; });
+
+// Tiny files that ask for huge pictures. The stretched one (4:3 shown from 64 x 8243
+// coded pixels, 171.7:1 pixels) has its wild sample aspect ratio ignored and gives faces
+// of its coded size. One whose shown frame is beyond the bound (14563 x 8192) has no
+// picture: the run ends in order with its message and the faces before stay.
+TEST_F(Pipeline, TinyFilesThatAskForHugePicturesStayWithinTheBound) {
+  const std::filesystem::path folder = NewFolder("tiny");
+  const std::filesystem::path stretched = folder / "stretched.mpg";
+  testenc::WriteTinyMpeg2(stretched, 64, 8243, 2);
+  Load(stretched);
+  EXPECT_TRUE(responder->messages.empty()) << Joined(responder->messages);
+  for (const gui::PictureRef& face : window->SkyImage) {
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->Width(), 64);
+    EXPECT_EQ(face->Height(), 8243);
+  }
+  ASSERT_TRUE(window->CrossPreview);
+  EXPECT_EQ(window->CrossPreview->Width(), 4 * 64);
+  EXPECT_EQ(window->CrossPreview->Height(), 3 * 8243);
+
+  const std::array<gui::PictureRef, 6> faces = window->SkyImage;
+  const gui::PictureRef cross = window->CrossPreview;
+  const std::filesystem::path huge = folder / "huge.mpg";
+  testenc::WriteTinyMpeg2(huge, 2048, 8192, 3);
+  bool sheetClosedAtMessage = false;
+  responder->onMessage = [&](const QString&) { sheetClosedAtMessage = NoSheetOpen(); };
+  Load(huge);
+  EXPECT_EQ(responder->messages, std::vector<QString>{"Error! Could not process movie: huge.mpg"});
+  EXPECT_TRUE(sheetClosedAtMessage);
+  EXPECT_TRUE(NoSheetOpen());
+  EXPECT_EQ(window->SkyImage, faces);
+  EXPECT_EQ(window->CrossPreview, cross);
+}
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QImage>
 
@@ -125,6 +126,36 @@ TEST(SavePicture, ReplacesAnOlderFileWholeAndMakesNewFilesAsAnyProgramWould) {
   struct stat status {};
   ASSERT_EQ(::stat(fresh.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0640u) << "not 0666 less the umask 027";
+}
+
+// Replacing a file changes its content only: its permission bits stay what they were,
+// whatever the umask (which would take bits off a new file), and so do its owner and
+// group where the process may set them (as root it may).
+TEST(SavePicture, KeepsThePermissionsAndOwnerOfTheFileItReplaces) {
+  pngtest::ScratchFolder folder("png modes");
+  const auto picture = pngtest::MakePicture(64, 48, Alpha::kOpaque);
+  const bool root = ::geteuid() == 0;
+  const mode_t umask = ::umask(022);
+  for (const mode_t mode : {0600, 0640, 0664, 0666, 0444, 0700}) {
+    const auto path = folder.Path() / ("face" + std::to_string(mode) + ".png");
+    pngtest::WriteBytes(path, "older");
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    if (root) {
+      ASSERT_EQ(::chown(path.c_str(), 4321, 8765), 0);
+    }
+
+    ASSERT_TRUE(PNGu::SavePicture(FileAt(path), picture, 0.0f)) << std::oct << mode;
+
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, mode) << std::oct << mode;
+    if (root) {
+      EXPECT_EQ(status.st_uid, 4321u);
+      EXPECT_EQ(status.st_gid, 8765u);
+    }
+    ExpectFileHolds(path, *picture, 3);
+  }
+  ::umask(umask);
 }
 
 }  // namespace

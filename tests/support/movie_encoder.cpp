@@ -62,6 +62,9 @@ AVCodecID CodecId(VideoCodec codec) {
     case VideoCodec::UtVideo: return AV_CODEC_ID_UTVIDEO;
     case VideoCodec::PNG: return AV_CODEC_ID_PNG;
     case VideoCodec::H264: return AV_CODEC_ID_H264;
+    case VideoCodec::MPEG2: return AV_CODEC_ID_MPEG2VIDEO;
+    case VideoCodec::VP9: return AV_CODEC_ID_VP9;
+    case VideoCodec::MJPEG: return AV_CODEC_ID_MJPEG;
   }
   return AV_CODEC_ID_NONE;
 }
@@ -69,6 +72,9 @@ AVCodecID CodecId(VideoCodec codec) {
 // The first of the formats we prefer that the encoder takes: planar or packed RGB for
 // the lossless codecs (exact colours), 4:2:0 for H.264.
 AVPixelFormat PickPixelFormat(const AVCodec* codec) {
+  if (codec->id == AV_CODEC_ID_MJPEG) return AV_PIX_FMT_YUVJ420P;
+  if (codec->id == AV_CODEC_ID_MPEG2VIDEO || codec->id == AV_CODEC_ID_VP9)
+    return AV_PIX_FMT_YUV420P;
   const AVPixelFormat preferred[] = {AV_PIX_FMT_GBRP, AV_PIX_FMT_0RGB32, AV_PIX_FMT_RGB32,
                                      AV_PIX_FMT_RGB24, AV_PIX_FMT_YUV420P};
   for (const AVPixelFormat want : preferred) {
@@ -121,6 +127,12 @@ class Writer {
       av_opt_set(c->priv_data, "preset", v.preset.c_str(), 0);
       av_opt_set(c->priv_data, "x264-params", "scenecut=0", 0);
     }
+    if (v.codec == VideoCodec::VP9) {
+      av_opt_set(c->priv_data, "deadline", "realtime", 0);
+      av_opt_set_int(c->priv_data, "cpu-used", 8, 0);
+    }
+    // Through the option, which takes any integer, as a file's byte may be.
+    if (v.matrixCode >= 0) av_opt_set_int(c, "colorspace", v.matrixCode, 0);
     video_.stream = AddStream(video_);
     video_.stream->sample_aspect_ratio = c->sample_aspect_ratio;
     if (v.rotation != 0) {
@@ -290,6 +302,69 @@ void WriteAudio(const std::filesystem::path& path, const AudioSettings& audio) {
   writer.Start();
   writer.WriteSoundUntil(audio.seconds);
   writer.Finish();
+}
+
+namespace {
+
+// MSB-first bit writer for the hand-made MPEG-2 stream.
+class Bits {
+ public:
+  void Put(uint32_t value, int count) {
+    for (int i = count - 1; i >= 0; --i) bits_.push_back(((value >> i) & 1) != 0);
+  }
+  void StartCode(uint8_t code) {
+    while (bits_.size() % 8 != 0) bits_.push_back(false);
+    Put(0x000001, 24);
+    Put(code, 8);
+  }
+  std::string Bytes() {
+    while (bits_.size() % 8 != 0) bits_.push_back(false);
+    std::string out(bits_.size() / 8, '\0');
+    for (std::size_t i = 0; i < bits_.size(); ++i)
+      if (bits_[i]) out[i / 8] = static_cast<char>(out[i / 8] | (0x80 >> (i % 8)));
+    return out;
+  }
+
+ private:
+  std::vector<bool> bits_;
+};
+
+}  // namespace
+
+void WriteTinyMpeg2(const std::filesystem::path& path, int width, int height, int aspectCode) {
+  Bits es;
+  es.StartCode(0xB3);  // sequence header: size, aspect, 25 frames/s, bit rate, VBV
+  es.Put(width & 0xFFF, 12), es.Put(height & 0xFFF, 12), es.Put(aspectCode, 4), es.Put(3, 4);
+  es.Put(1000, 18), es.Put(1, 1), es.Put(112, 10), es.Put(0, 3);
+  es.StartCode(0xB5);  // sequence extension: main profile, 4:2:0, the size's high bits
+  es.Put(1, 4), es.Put(0x44, 8), es.Put(1, 1), es.Put(1, 2), es.Put(width >> 12, 2);
+  es.Put(height >> 12, 2), es.Put(0, 12), es.Put(1, 1), es.Put(0, 8), es.Put(1, 1), es.Put(0, 7);
+  es.StartCode(0x00);  // an intra picture
+  es.Put(0, 10), es.Put(1, 3), es.Put(0xFFFF, 16), es.Put(0, 1);
+  es.StartCode(0xB5);  // picture coding extension: a progressive frame
+  es.Put(8, 4), es.Put(0xFFFF, 16), es.Put(0, 2), es.Put(3, 2), es.Put(0b0100000110, 10);
+  es.StartCode(0x01);  // one slice of one macroblock: every block DC 0, no AC
+  es.Put(1, 5), es.Put(0, 1), es.Put(0b11, 2);
+  for (int block = 0; block < 4; ++block) es.Put(0b10010, 5);
+  for (int block = 0; block < 2; ++block) es.Put(0b0010, 4);
+  const std::string video = es.Bytes();
+
+  // A pack header, then the picture in one packet with a presentation time.
+  std::string file("\x00\x00\x01\xBA\x44\x00\x04\x00\x04\x01\x01\x89\xC3\xF8", 14);
+  const uint64_t pts = 3600;
+  const char time[5] = {static_cast<char>(0x21 | ((pts >> 29) & 0x0E)),
+                        static_cast<char>((pts >> 22) & 0xFF),
+                        static_cast<char>(((pts >> 14) & 0xFE) | 1),
+                        static_cast<char>((pts >> 7) & 0xFF),
+                        static_cast<char>(((pts << 1) & 0xFE) | 1)};
+  const std::size_t length = 3 + sizeof time + video.size();
+  file += std::string("\x00\x00\x01\xE0", 4);
+  file += static_cast<char>(length >> 8);
+  file += static_cast<char>(length & 0xFF);
+  file += std::string("\x80\x80\x05", 3);
+  file.append(time, sizeof time);
+  file += video;
+  WriteText(path, file);
 }
 
 void WriteEmpty(const std::filesystem::path& path) { WriteText(path, ""); }

@@ -20,6 +20,9 @@ enum class VideoCodec {
   UtVideo,  // lossless, RGB: exact colours (.mov, .avi, .mkv)
   PNG,      // lossless, RGB, every frame a keyframe (.mov, .avi, .mkv)
   H264,     // libx264, 4:2:0 YUV: realistic (.mp4, .mov, .mkv)
+  MPEG2,    // 4:2:0 YUV (.mpg: program stream, .m2v)
+  VP9,      // libvpx, 4:2:0 YUV (.webm, .mkv)
+  MJPEG,    // full-range 4:2:0 YUV, every frame a keyframe (.avi, .mov, .mkv)
 };
 
 enum class AudioCodec { AAC, PCM };
@@ -44,6 +47,9 @@ struct VideoSettings {
   // Sample aspect ratio: how much wider than high each stored pixel is shown.
   int sarNum = 1;
   int sarDen = 1;
+  // MPEG-2 only: the colour matrix code written into the stream as it is, also one that
+  // names no matrix; -1 writes none.
+  int matrixCode = -1;
   // .mp4 and .mov: the index at the front of the file, so a file cut short keeps it.
   bool indexFirst = false;
 };
@@ -86,6 +92,12 @@ void WriteMovie(const std::filesystem::path& path, const VideoSettings& video,
                 const std::optional<AudioSettings>& audio = {});
 // A file with a sound track only.
 void WriteAudio(const std::filesystem::path& path, const AudioSettings& audio);
+
+// A hand-made MPEG-2 program stream of one grey picture (76 bytes): `width` x `height`
+// coded pixels (up to 16383 each) shown at the display aspect of `aspectCode` (1 square
+// pixels, 2 4:3, 3 16:9, 4 2.21:1), which sets its sample aspect ratio. All but the first
+// macroblock are missing, as in a damaged or hostile file.
+void WriteTinyMpeg2(const std::filesystem::path& path, int width, int height, int aspectCode);
 
 // Damaged files.
 void WriteEmpty(const std::filesystem::path& path);

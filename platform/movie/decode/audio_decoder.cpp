@@ -47,24 +47,50 @@ struct AudioDecoder::State {
   // After a seek: the target time, whose earlier samples the first frames drop.
   std::optional<double> trim_to;
 
-  void MakeResampler() {
+  // What the resampler takes in. A decoded frame that differs (a stream that changes its
+  // channel layout, sample format or rate midway) gets a new resampler before it is
+  // converted: the old one would read planes the frame does not have.
+  AVChannelLayout in_layout{};
+  AVSampleFormat in_format = AV_SAMPLE_FMT_NONE;
+  int in_rate = 0;
+
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  ~State() { av_channel_layout_uninit(&in_layout); }
+
+  // Makes the resampler for input like `like` (nil: as the decoder says). False when
+  // swresample refuses that input; then there is no resampler.
+  bool MakeResampler(const AVFrame* like) {
     const AVCodecContext* codec = &decoder.Codec();
-    const std::filesystem::path& path = decoder.Source().path;
-    AVChannelLayout out_layout;
-    av_channel_layout_default(&out_layout, channels);
-    AVChannelLayout in_layout;
-    if (codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-      av_channel_layout_default(&in_layout, codec->ch_layout.nb_channels);
-    else
-      Check(av_channel_layout_copy(&in_layout, &codec->ch_layout), "Opening audio", path);
-    SwrContext* raw = nullptr;
-    const int made = swr_alloc_set_opts2(&raw, &out_layout, ToAVFormat(format), rate, &in_layout,
-                                         codec->sample_fmt, codec->sample_rate, 0, nullptr);
+    resampler.reset();
     av_channel_layout_uninit(&in_layout);
-    av_channel_layout_uninit(&out_layout);
+    const AVChannelLayout& source = like ? like->ch_layout : codec->ch_layout;
+    if (av_channel_layout_copy(&in_layout, &source) < 0) return false;
+    in_format = like ? static_cast<AVSampleFormat>(like->format) : codec->sample_fmt;
+    in_rate = like ? like->sample_rate : codec->sample_rate;
+    AVChannelLayout from;
+    if (source.order == AV_CHANNEL_ORDER_UNSPEC)
+      av_channel_layout_default(&from, source.nb_channels);
+    else if (av_channel_layout_copy(&from, &source) < 0)
+      return false;
+    AVChannelLayout to;
+    av_channel_layout_default(&to, channels);
+    SwrContext* raw = nullptr;
+    const int made = swr_alloc_set_opts2(&raw, &to, ToAVFormat(format), rate, &from, in_format,
+                                         in_rate, 0, nullptr);
+    av_channel_layout_uninit(&from);
+    av_channel_layout_uninit(&to);
     resampler.reset(raw);
-    Check(made, "Opening audio", path);
-    Check(swr_init(resampler.get()), "Opening audio", path);
+    if (made < 0 || swr_init(resampler.get()) < 0) {
+      resampler.reset();
+      return false;
+    }
+    return true;
+  }
+
+  bool ResamplerTakes(const AVFrame& decoded) const {
+    return resampler && decoded.format == in_format && decoded.sample_rate == in_rate &&
+           av_channel_layout_compare(&decoded.ch_layout, &in_layout) == 0;
   }
 
   size_t PendingFrames() const {
@@ -73,6 +99,11 @@ struct AudioDecoder::State {
 
   // Converts `source` (nil: what the resampler holds back) onto `pending`.
   void Convert(const AVFrame* source) {
+    if (source && !ResamplerTakes(*source) && !MakeResampler(source)) {
+      ended = true;  // sound that cannot be converted ends here
+      return;
+    }
+    if (!resampler) return;
     const int in_samples = source ? source->nb_samples : 0;
     const int room = swr_get_out_samples(resampler.get(), in_samples);
     if (room <= 0) return;
@@ -138,7 +169,8 @@ std::unique_ptr<AudioDecoder> AudioDecoder::Open(const std::filesystem::path& pa
   state->channels = channels;
   state->format = format;
   state->bytes_per_frame = channels * av_get_bytes_per_sample(ToAVFormat(format));
-  state->MakeResampler();
+  if (!state->MakeResampler(nullptr))
+    Fail("Opening audio", path, "unsupported sample format or channel layout");
   return std::unique_ptr<AudioDecoder>(new AudioDecoder(std::move(state)));
 }
 
@@ -154,12 +186,14 @@ bool AudioDecoder::SeekTo(double seconds) {
   State& s = *state_;
   if (!std::isfinite(seconds) || seconds < 0.0) seconds = 0.0;
   const bool sought = s.decoder.Seek(s.decoder.ToPts(seconds));
-  s.MakeResampler();
   s.pending.clear();
   s.pending_start = 0;
-  s.ended = false;
   s.trim_to = seconds;
-  return sought;
+  // The decoder's parameters are those of the last frame it gave, which a damaged stream
+  // may have made unusable: then the sound has ended.
+  const bool resampling = s.MakeResampler(nullptr);
+  s.ended = !resampling;
+  return sought && resampling;
 }
 
 int AudioDecoder::Read(void* dst, int maxFrames) {

@@ -73,7 +73,9 @@ class VideoDecoder {
   const MediaSummary& Summary() const;
 
   // Size of the frames as displayed: sample aspect ratio applied (to the width), then
-  // the rotation. Pictures and RGBA frames come out at this size.
+  // the rotation. Pictures and RGBA frames come out at this size. 0 x 0 when the frames
+  // are too large to take (over 16384 on a side or 8192 x 8192 pixels, coded or
+  // displayed): then there are no pictures.
   int Width() const;
   int Height() const;
   // The display rotation, clockwise, in degrees: 0, 90, 180 or 270.

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -225,7 +227,12 @@ CodecContextPtr OpenDecoder(const Input& input, int index, bool threaded) {
 }
 
 int ColourMatrix(const AVFrame& frame) {
-  switch (frame.colorspace) {
+  // Decoders copy the file's matrix byte into the enum unchecked. Read it as the integer
+  // it is, so a value the enum does not name is an unknown matrix, not undefined behaviour.
+  std::underlying_type_t<AVColorSpace> matrix = 0;
+  static_assert(sizeof matrix == sizeof frame.colorspace);
+  std::memcpy(&matrix, &frame.colorspace, sizeof matrix);
+  switch (matrix) {
     case AVCOL_SPC_BT709: return SWS_CS_ITU709;
     case AVCOL_SPC_FCC: return SWS_CS_FCC;
     case AVCOL_SPC_BT470BG:

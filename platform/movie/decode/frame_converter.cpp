@@ -15,9 +15,16 @@ namespace movie::detail {
 
 namespace {
 
-// Wider than this, a picture is more than the program's pictures and filters take; a
-// sample aspect ratio that asks for it is damaged metadata and is ignored.
-constexpr int64_t kMaxDisplayWidth = 16384;
+// A sample aspect ratio further from square than this either way is damaged metadata
+// and is ignored: real anamorphic formats stay within 2:1, and a wild one would make a
+// tiny coded frame into a huge picture.
+constexpr int64_t kMaxAspectStretch = 8;
+
+// Whether a frame of this size is within kMaxFrameSide and kMaxFramePixels.
+bool WithinFrameBounds(int64_t width, int64_t height) {
+  return width >= 1 && height >= 1 && width <= kMaxFrameSide && height <= kMaxFrameSide &&
+         width * height <= kMaxFramePixels;
+}
 
 // Full-quality conversion: accurate rounding and chroma interpolated to every pixel, so a
 // solid colour of a lossless movie comes out exact and colour edges stay clean.
@@ -42,9 +49,13 @@ void MakeOpaque(uint8_t* row, int width, PixelLayout layout) {
 FrameConverter::FrameConverter(int codedWidth, int codedHeight, int sarNum, int sarDen,
                                int rotation)
     : upright_width_(codedWidth), upright_height_(codedHeight), rotation_(rotation) {
-  if (sarNum > 0 && sarDen > 0 && sarNum != sarDen) {
-    const int64_t scaled = av_rescale(codedWidth, sarNum, sarDen);
-    if (scaled >= 1 && scaled <= kMaxDisplayWidth) upright_width_ = static_cast<int>(scaled);
+  const bool plausible = int64_t{sarNum} <= kMaxAspectStretch * sarDen &&
+                         int64_t{sarDen} <= kMaxAspectStretch * sarNum;
+  if (sarNum > 0 && sarDen > 0 && sarNum != sarDen && plausible)
+    upright_width_ = static_cast<int>(std::max<int64_t>(1, av_rescale(codedWidth, sarNum, sarDen)));
+  if (!WithinFrameBounds(codedWidth, codedHeight) ||
+      !WithinFrameBounds(upright_width_, upright_height_)) {
+    upright_width_ = upright_height_ = 0;  // no picture
   }
   const bool sideways = rotation_ == 90 || rotation_ == 270;
   width_ = sideways ? upright_height_ : upright_width_;
@@ -100,7 +111,7 @@ bool FrameConverter::Scale(const AVFrame& frame, PixelLayout layout, uint8_t* ou
 
 bool FrameConverter::Convert(const AVFrame& frame, PixelLayout layout, uint8_t* dst,
                              std::ptrdiff_t stride) {
-  if (!PrepareScaler(frame, layout)) return false;
+  if (width_ == 0 || !PrepareScaler(frame, layout)) return false;
   const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
   const bool has_alpha = (desc->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
 

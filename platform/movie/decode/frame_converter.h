@@ -15,15 +15,25 @@ enum class PixelLayout {
   RGBA,        // bytes R, G, B, A
 };
 
+// The largest frame a movie may give, coded or displayed. A run holds six faces of a
+// frame's size, a cross of twelve and padded frames of four, about 90 bytes per frame
+// pixel in all: some 6 GiB at this bound (8192 x 8192, twice 8K television). A file
+// that asks for more has no picture.
+constexpr int64_t kMaxFrameSide = 16384;
+constexpr int64_t kMaxFramePixels = int64_t{8192} * 8192;
+
 // Converts frames to opaque 4-byte pixels at the displayed size: the coded frame is
 // scaled to its display width (sample aspect ratio), then turned by the display
 // rotation. Colours are converted with the frame's own matrix and range.
 class FrameConverter {
  public:
-  // `sarNum`/`sarDen` is the sample aspect ratio (0 or negative: square pixels);
-  // `rotation` is clockwise degrees, a multiple of 90.
+  // `sarNum`/`sarDen` is the sample aspect ratio (0 or negative: square pixels; further
+  // from square than 8:1 either way: damaged, taken as square); `rotation` is clockwise
+  // degrees, a multiple of 90.
   FrameConverter(int codedWidth, int codedHeight, int sarNum, int sarDen, int rotation);
 
+  // The displayed size; 0 x 0 when the coded or the displayed frame is beyond the
+  // bounds above: such a movie has no picture and Convert always fails.
   int Width() const { return width_; }
   int Height() const { return height_; }
 

@@ -1,9 +1,21 @@
 #include "platform/movie/decode/movie.h"
 
+#include <malloc.h>
+
 namespace movie {
 
+EditableMovie::~EditableMovie() {
+  decoder_.reset();
+  // A processing run ends when its editable movie goes. What the run freed (decoded
+  // frames, padded pictures, filter buffers) stays with the allocator, spread over the
+  // arenas of the threads that made it; without handing it back, resident memory after
+  // a run would grow with the number of runs before it.
+  malloc_trim(0);
+}
+
 gui::PictureRef EditableMovie::Picture() {
-  if (!decoder_->SeekTo(position_)) return nullptr;
+  // A frame too large to take has no picture: nothing is decoded for it.
+  if (decoder_->Width() <= 0 || !decoder_->SeekTo(position_)) return nullptr;
   return decoder_->FramePicture();
 }
 

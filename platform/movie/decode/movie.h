@@ -41,6 +41,9 @@ class Movie {
 // taken at any position.
 class EditableMovie : public Movie {
  public:
+  // Hands the memory freed by the run that held this movie back to the system.
+  ~EditableMovie() override;
+
   // The time at which the movie stands, in seconds: the last time set (0 at first).
   double Position() const { return position_; }
   // Moves to `seconds`. Any time is taken, also below 0 or past the end.

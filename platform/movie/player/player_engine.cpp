@@ -15,7 +15,10 @@ namespace {
 std::unique_ptr<VideoDecoder> OpenPicture(const Movie& movie) {
   if (!movie.HasVideo()) return nullptr;
   try {
-    return VideoDecoder::Open(movie.Path());
+    std::unique_ptr<VideoDecoder> decoder = VideoDecoder::Open(movie.Path());
+    // A frame too large to take (0 x 0) is no picture either.
+    if (decoder->Width() <= 0) return nullptr;
+    return decoder;
   } catch (const MovieError&) {
     // The movie plays its sound alone, as a movie without a picture does.
     return nullptr;
