@@ -9,6 +9,12 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-sanitize"
 "$root/scripts/install-deps.sh"
 
+# A compiler cache, where installed, makes the rebuild of a fresh clone cheap.
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
   compilers=()
   debug=-g1
@@ -19,7 +25,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   # Optimised lightly, with line tables for the reports; no benchmarks.
   cmake -S "$root" -B "$build" -G Ninja "${compilers[@]}" -DCMAKE_BUILD_TYPE=None \
     -DCMAKE_C_FLAGS="-O1 $debug" -DCMAKE_CXX_FLAGS="-O1 $debug" \
-    -DZENITHOR_SANITIZE=ON -DZENITHOR_BENCH=OFF >/dev/null
+    -DZENITHOR_SANITIZE=ON -DZENITHOR_BENCH=OFF "${launcher[@]}" >/dev/null
 fi
 cmake --build "$build" --parallel "$(nproc)"
 
