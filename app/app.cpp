@@ -3,7 +3,9 @@
 #include "dialogs/wndabout.h"
 #include "mainwindow/wndskybox.h"
 
-class App* App() { return static_cast<class App*>(gui::CurrentApplication()); }
+class App* App() {
+  return static_cast<class App*>(gui::CurrentApplication());
+}
 
 std::shared_ptr<gui::AppleMenuItem> AppAbout() {
   return std::dynamic_pointer_cast<gui::AppleMenuItem>(App()->MenuBar()->FindItem("AppAbout"));

@@ -9,7 +9,9 @@
 #include "platform/gui/statictext.h"
 #include "platform/gui/system.h"
 
-class wndAbout* wndAbout() { return gui::OpenInstance<class wndAbout>(wndAbout::kClassName); }
+class wndAbout* wndAbout() {
+  return gui::OpenInstance<class wndAbout>(wndAbout::kClassName);
+}
 
 namespace {
 
@@ -108,8 +110,8 @@ void wndAbout::Event_Paint(gui::Graphics& g) {
     coreimage::CGContextMBS context = coreimage::WindowCGContextMBS(g);
     context.ClearRect(coreimage::CGMakeRectMBS(0, 0, float(g.Width()), float(g.Height())));
     if (!cgPic) throw coreimage::Error("DrawPicture", "no image");
-    context.DrawPicture(cgPic, coreimage::CGMakeRectMBS(0, 0, float(cgPic->Width()),
-                                                        float(cgPic->Height())));
+    context.DrawPicture(
+        cgPic, coreimage::CGMakeRectMBS(0, 0, float(cgPic->Width()), float(cgPic->Height())));
   } catch (const std::exception&) {
     // The masked drawing failed: the picture plainly, rectangular, at its own size.
     if (pic) g.DrawPicture(*pic, 0, 0);

@@ -8,9 +8,9 @@
 
 namespace {
 
-const QColor kLinkWhite(255, 255, 255);   // at rest
-const QColor kLinkYellow(255, 255, 0);    // pointed at, or pressed but off the link
-const QColor kLinkOrange(255, 128, 0);    // pressed over the link
+const QColor kLinkWhite(255, 255, 255);  // at rest
+const QColor kLinkYellow(255, 255, 0);   // pointed at, or pressed but off the link
+const QColor kLinkOrange(255, 128, 0);   // pressed over the link
 
 AboutDateSource& InstalledDateSource() {
   static AboutDateSource source;

@@ -22,8 +22,8 @@ PictureRef PadImage(const PictureRef& picture, int32_t targetWidth, int32_t targ
   // Where the picture lands: ox, oy are whole or halves, and each sum is converted whole.
   const double ox = (static_cast<double>(targetWidth) - w) / 2;
   const double oy = (static_cast<double>(targetHeight) - h) / 2;
-  const int32_t X0 = conv(ox), Y0 = conv(oy);          // picture's left and top; band sizes
-  const int32_t XR = conv(ox + w), YB = conv(oy + h);  // right and bottom bands' edges
+  const int32_t X0 = conv(ox), Y0 = conv(oy);                  // picture's left and top; band sizes
+  const int32_t XR = conv(ox + w), YB = conv(oy + h);          // right and bottom bands' edges
   const int32_t XL = conv(ox + w - 1), YL = conv(oy + h - 1);  // picture's last column, row
 
   // The drawing runs on the render threads, band by band of rows: a band is a picture
@@ -33,7 +33,7 @@ PictureRef PadImage(const PictureRef& picture, int32_t targetWidth, int32_t targ
   QImage& whole = padded->Image();
   uchar* bits = whole.bits();  // taken here, once: bands must not detach the image
   const qsizetype bytesPerLine = whole.bytesPerLine();
-  const auto inBands = [&](const std::function<void(gui::Graphics& g, int dy)>& draw) {
+  const auto inBands = [&](const std::function<void(gui::Graphics & g, int dy)>& draw) {
     coreimage::ParallelRows(targetHeight, targetWidth, [&](int begin, int end) {
       gui::Picture band(QImage(bits + begin * bytesPerLine, targetWidth, end - begin, bytesPerLine,
                                whole.format()));

@@ -28,9 +28,7 @@ std::shared_ptr<gui::AppleMenuItem> wndSkybox::AppAbout() {
 std::shared_ptr<gui::QuitMenuItem> wndSkybox::FileQuit() {
   return FindItem<gui::QuitMenuItem>(MenuBar(), "FileQuit");
 }
-gui::MenuItemRef wndSkybox::UntitledSeparator() {
-  return FindItem(MenuBar(), "UntitledSeparator");
-}
+gui::MenuItemRef wndSkybox::UntitledSeparator() { return FindItem(MenuBar(), "UntitledSeparator"); }
 gui::MenuItemRef wndSkybox::FileLoadMovie() { return FindItem(MenuBar(), "FileLoadMovie"); }
 
 void wndSkybox::AddMenuHandlers(gui::Window& window) {

@@ -105,11 +105,9 @@ void wndSkybox::ProcessFrames() {
     }
     const gui::PictureRef padded = MBS_CoreImageUtils::PadImage(frame, w * 2, h * 2);
     coreimage::CIImageRef image = MBS_CoreImageUtils::PictureToCIImage(padded, nullptr);
-    image = MBS_CoreImageUtils::GaussianBlur(
-        image, static_cast<double>(sldBlur().Value()));
+    image = MBS_CoreImageUtils::GaussianBlur(image, static_cast<double>(sldBlur().Value()));
     if (image) {
-      image = MBS_CoreImageUtils::Saturation(
-          image, static_cast<double>(sldSaturation().Value()));
+      image = MBS_CoreImageUtils::Saturation(image, static_cast<double>(sldSaturation().Value()));
     }
     if (image) {
       const double intensity = sldBloomIntensity().Value();

@@ -14,8 +14,7 @@ void wndSkybox::btnSave_Action() {
     return;
   }
   for (int i = 0; i < 6; ++i) {
-    const QString name = fldBaseName().Text() +
-                         skySuffix(i).Text() + ".png";
+    const QString name = fldBaseName().Text() + skySuffix(i).Text() + ".png";
     const gui::FolderItemRef file = folder->Child(name);
     if (!PNGu::SavePicture(file, SkyImage[i], 0.0f)) {
       gui::MsgBox("Error! Could not save file: " + file->Name());

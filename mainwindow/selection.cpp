@@ -10,8 +10,8 @@
 
 void wndSkybox::btnLoadMovie_Action() {
   // The key is read now, whatever the caption shows: it may lag by one timer period.
-  const gui::FileTypeRef filter = gui::Keyboard::AsyncOptionKey() ? MovieTypes::AnyFile()
-                                                                  : MovieTypes::QuicktimeFile();
+  const gui::FileTypeRef filter =
+      gui::Keyboard::AsyncOptionKey() ? MovieTypes::AnyFile() : MovieTypes::QuicktimeFile();
   const gui::FolderItemRef f =
       gui::Responder().OpenDialog("Load Movie", "Select a movie file...", filter->ToText());
   if (f) setMovie(f);

@@ -14,7 +14,7 @@ packages=(
   fonts-dejavu-core fontconfig
   desktop-file-utils media-types shared-mime-info
   pulseaudio
-  clang libclang-rt-dev ccache
+  clang libclang-rt-dev ccache clang-format-14
 )
 
 missing=()

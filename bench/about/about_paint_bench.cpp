@@ -30,9 +30,10 @@ void BM_AboutPaint(benchmark::State& state) {
   for (auto _ : state) {
     QPainter painter(&window);
     coreimage::CGContextMBS context(painter);
-    context.ClearRect(coreimage::CGMakeRectMBS(0, 0, float(window.width()), float(window.height())));
-    context.DrawPicture(image, coreimage::CGMakeRectMBS(0, 0, float(image->Width()),
-                                                        float(image->Height())));
+    context.ClearRect(
+        coreimage::CGMakeRectMBS(0, 0, float(window.width()), float(window.height())));
+    context.DrawPicture(
+        image, coreimage::CGMakeRectMBS(0, 0, float(image->Width()), float(image->Height())));
   }
   state.SetItemsProcessed(state.iterations() * image->Width() * image->Height());
 }

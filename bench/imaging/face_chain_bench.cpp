@@ -16,10 +16,10 @@
 //                   last run's pictures held as the window holds them; peak_MB after the
 //                   n runs, to show whether memory grows from run to run
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <QGuiApplication>
 #include <array>
 #include <thread>
 
@@ -37,14 +37,16 @@ gui::PictureRef Frame() {
   QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < kHeight; ++y) {
     auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < kWidth; ++x) row[x] = qRgb(x * 255 / kWidth, y * 255 / kHeight, (x * y) & 255);
+    for (int x = 0; x < kWidth; ++x)
+      row[x] = qRgb(x * 255 / kWidth, y * 255 / kHeight, (x * y) & 255);
   }
   return std::make_shared<gui::Picture>(image);
 }
 
 void UseThreads(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(0));
-  coreimage::SetRenderThreads(threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency()));
+  coreimage::SetRenderThreads(threads > 0 ? threads
+                                          : static_cast<int>(std::thread::hardware_concurrency()));
   state.counters["threads"] = coreimage::RenderThreads();
 }
 
@@ -65,14 +67,16 @@ coreimage::CIImageRef Filtered(const gui::PictureRef& frame, bool neutral) {
 void MaxChain(benchmark::State& state) {
   UseThreads(state);
   const auto frame = Frame();
-  for (auto _ : state) benchmark::DoNotOptimize(M::CIImageToPicture(Filtered(frame, false), kWidth, kHeight));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(M::CIImageToPicture(Filtered(frame, false), kWidth, kHeight));
   ReportPeakMemory(state);
 }
 
 void NeutralChain(benchmark::State& state) {
   UseThreads(state);
   const auto frame = Frame();
-  for (auto _ : state) benchmark::DoNotOptimize(M::CIImageToPicture(Filtered(frame, true), kWidth, kHeight));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(M::CIImageToPicture(Filtered(frame, true), kWidth, kHeight));
   ReportPeakMemory(state);
 }
 
@@ -83,7 +87,8 @@ void MaxChainWhole(benchmark::State& state) {
   for (auto _ : state) {
     const auto rendering = Filtered(frame, false)->RenderPicture();
     auto face = gui::NewPicture(kWidth, kHeight, 32);
-    face->Graphics().DrawPicture(*rendering, 0, 0, kWidth, kHeight, (rendering->Width() - kWidth) / 2,
+    face->Graphics().DrawPicture(*rendering, 0, 0, kWidth, kHeight,
+                                 (rendering->Width() - kWidth) / 2,
                                  (rendering->Height() - kHeight) / 2, kWidth, kHeight);
     benchmark::DoNotOptimize(face);
   }
@@ -96,7 +101,8 @@ void Blur(benchmark::State& state) {
   const auto padded = M::PictureToCIImage(M::PadImage(Frame(), 2 * kWidth, 2 * kHeight), nullptr);
   const auto blurred = M::GaussianBlur(padded, radius);
   const coreimage::Rect& e = blurred->Extent();
-  const coreimage::Rect face{e.x + (e.width - kWidth) / 2, e.y + (e.height - kHeight) / 2, kWidth, kHeight};
+  const coreimage::Rect face{e.x + (e.width - kWidth) / 2, e.y + (e.height - kHeight) / 2, kWidth,
+                             kHeight};
   for (auto _ : state) benchmark::DoNotOptimize(blurred->RenderPicture(face));
   state.counters["region_MP"] = static_cast<double>(blurred->RegionOfInterest(face).Area()) / 1e6;
   ReportPeakMemory(state);
@@ -106,7 +112,8 @@ void PadAndConvert(benchmark::State& state) {
   UseThreads(state);
   const auto frame = Frame();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(M::PictureToCIImage(M::PadImage(frame, 2 * kWidth, 2 * kHeight), nullptr));
+    benchmark::DoNotOptimize(
+        M::PictureToCIImage(M::PadImage(frame, 2 * kWidth, 2 * kHeight), nullptr));
   }
   ReportPeakMemory(state);
 }
@@ -122,12 +129,14 @@ void Runs(benchmark::State& state) {
   for (auto _ : state) {
     for (int run = 0; run < runs; ++run) {
       std::array<gui::PictureRef, 6> made;
-      for (auto& face : made) face = M::CIImageToPicture(Filtered(frame, !maximum), kWidth, kHeight);
+      for (auto& face : made)
+        face = M::CIImageToPicture(Filtered(frame, !maximum), kWidth, kHeight);
       faces = made;
       cross.reset();
       cross = gui::NewPicture(4 * kWidth, 3 * kHeight, 32);
       gui::Graphics g = cross->Graphics();
-      for (int face = 0; face < 6; ++face) g.DrawPicture(*faces[face], kCell[face][0] * kWidth, kCell[face][1] * kHeight);
+      for (int face = 0; face < 6; ++face)
+        g.DrawPicture(*faces[face], kCell[face][0] * kWidth, kCell[face][1] * kHeight);
     }
   }
   ReportPeakMemory(state);
@@ -138,7 +147,11 @@ BENCHMARK(NeutralChain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealT
 BENCHMARK(MaxChainWhole)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Blur)->ArgsProduct({{0, 1}, {8, 64}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PadAndConvert)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Runs)->ArgsProduct({{1, 0}, {1, 10}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(Runs)
+    ->ArgsProduct({{1, 0}, {1, 10}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
 

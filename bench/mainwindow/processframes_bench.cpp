@@ -54,8 +54,8 @@ void PaintSky(int index, const testenc::RGBAFrame& frame) {
       } else if (y > frame.height * 2 / 3) {
         frame.Set(x, y, static_cast<uint8_t>(60 + grain), static_cast<uint8_t>(90 + grain), 40);
       } else {
-        frame.Set(x, y, static_cast<uint8_t>(sky / 3 + grain), static_cast<uint8_t>(sky / 2 + grain),
-                  static_cast<uint8_t>(sky));
+        frame.Set(x, y, static_cast<uint8_t>(sky / 3 + grain),
+                  static_cast<uint8_t>(sky / 2 + grain), static_cast<uint8_t>(sky));
       }
     }
   }
@@ -177,26 +177,39 @@ void TilingTabWith4KCross(benchmark::State& state) {
 
 void Register() {
   const auto ms = benchmark::kMillisecond;
-  benchmark::RegisterBenchmark("ProcessFrames/lossless1024/neutral", ProcessFrames,
-                               LosslessMovie, false)->Unit(ms)->Iterations(10);
-  benchmark::RegisterBenchmark("ProcessFrames/lossless1024/maximum", ProcessFrames,
-                               LosslessMovie, true)->Unit(ms)->Iterations(5);
+  benchmark::RegisterBenchmark("ProcessFrames/lossless1024/neutral", ProcessFrames, LosslessMovie,
+                               false)
+      ->Unit(ms)
+      ->Iterations(10);
+  benchmark::RegisterBenchmark("ProcessFrames/lossless1024/maximum", ProcessFrames, LosslessMovie,
+                               true)
+      ->Unit(ms)
+      ->Iterations(5);
   benchmark::RegisterBenchmark("DecodeFloor/lossless1024", DecodeFloor, LosslessMovie)
-      ->Unit(ms)->Iterations(10);
-  benchmark::RegisterBenchmark("ProcessFrames/h264_1080/neutral", ProcessFrames, H264Movie,
-                               false)->Unit(ms)->Iterations(5);
-  benchmark::RegisterBenchmark("ProcessFrames/h264_1080/maximum", ProcessFrames, H264Movie,
-                               true)->Unit(ms)->Iterations(3);
+      ->Unit(ms)
+      ->Iterations(10);
+  benchmark::RegisterBenchmark("ProcessFrames/h264_1080/neutral", ProcessFrames, H264Movie, false)
+      ->Unit(ms)
+      ->Iterations(5);
+  benchmark::RegisterBenchmark("ProcessFrames/h264_1080/maximum", ProcessFrames, H264Movie, true)
+      ->Unit(ms)
+      ->Iterations(3);
   benchmark::RegisterBenchmark("DecodeFloor/h264_1080", DecodeFloor, H264Movie)
-      ->Unit(ms)->Iterations(5);
+      ->Unit(ms)
+      ->Iterations(5);
   benchmark::RegisterBenchmark("ProcessFrames/h264_1080p30_between/neutral", ProcessFrames,
-                               H264BetweenKeyframes, false)->Unit(ms)->Iterations(5);
+                               H264BetweenKeyframes, false)
+      ->Unit(ms)
+      ->Iterations(5);
   benchmark::RegisterBenchmark("ProcessFrames/h264_1080p30_between/maximum", ProcessFrames,
-                               H264BetweenKeyframes, true)->Unit(ms)->Iterations(3);
+                               H264BetweenKeyframes, true)
+      ->Unit(ms)
+      ->Iterations(3);
   benchmark::RegisterBenchmark("DecodeFloor/h264_1080p30_between", DecodeFloor,
-                               H264BetweenKeyframes)->Unit(ms)->Iterations(5);
-  benchmark::RegisterBenchmark("TilingTab/cross4K", TilingTabWith4KCross)
-      ->Unit(ms)->Iterations(10);
+                               H264BetweenKeyframes)
+      ->Unit(ms)
+      ->Iterations(5);
+  benchmark::RegisterBenchmark("TilingTab/cross4K", TilingTabWith4KCross)->Unit(ms)->Iterations(10);
 }
 
 }  // namespace

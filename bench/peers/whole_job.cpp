@@ -59,7 +59,8 @@ class Landscape {
     for (int y = 0; y < height_; ++y) {
       for (int x = 0; x < width_; ++x) {
         const double u = static_cast<double>(x) / width_ * 2 * M_PI;
-        const double ridge = height_ * (0.45 + 0.06 * std::sin(3 * u) + 0.03 * std::sin(11 * u + 1));
+        const double ridge =
+            height_ * (0.45 + 0.06 * std::sin(3 * u) + 0.03 * std::sin(11 * u + 1));
         noise = noise * 1664525u + 1013904223u;
         const int grain = static_cast<int>(noise >> 28) - 8;
         uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
@@ -82,7 +83,8 @@ class Landscape {
   void Paint(int frame, const testenc::RGBAFrame& out) const {
     const int pan = (frame * 7) % (width_ - out.width);
     for (int y = 0; y < out.height; ++y)
-      std::copy_n(&pixels_[(static_cast<size_t>(y) * width_ + pan) * 4], out.width * 4, out.At(0, y));
+      std::copy_n(&pixels_[(static_cast<size_t>(y) * width_ + pan) * 4], out.width * 4,
+                  out.At(0, y));
   }
 
  private:

@@ -69,11 +69,13 @@ void PaintSky(int index, const testenc::RGBAFrame& frame) {
                   static_cast<uint8_t>(80 + 50 * field + grain), static_cast<uint8_t>(30 + grain));
         continue;
       }
-      const double cloud = std::max(0.0, std::sin(7 * u + 3 * v) * std::sin(5 * u - 11 * v + index));
+      const double cloud =
+          std::max(0.0, std::sin(7 * u + 3 * v) * std::sin(5 * u - 11 * v + index));
       const double dx = u - 0.3 - 0.05 * index, dy = v - 0.3;
       const double sun = std::exp(-(dx * dx + dy * dy) * 200);
       const auto channel = [&](double sky) {
-        return static_cast<uint8_t>(std::min(255.0, sky * (1 - cloud) + 235 * cloud + 255 * sun + grain));
+        return static_cast<uint8_t>(
+            std::min(255.0, sky * (1 - cloud) + 235 * cloud + 255 * sun + grain));
       };
       frame.Set(x, y, channel(70 + 60 * v), channel(120 + 60 * v), channel(220 - 20 * v));
     }
@@ -159,14 +161,16 @@ bool SaveAll(const Skybox& sky, const fs::path& folder) {
   bool ok = true;
   for (int i = 0; i <= 6; ++i) {
     const fs::path file = folder / (i < 6 ? "face" + std::to_string(i) + ".png" : "cross.png");
-    ok &= PNGu::SavePicture(std::make_shared<gui::FolderItem>(file), i < 6 ? sky.faces[i] : sky.cross, 0.0f);
+    ok &= PNGu::SavePicture(std::make_shared<gui::FolderItem>(file),
+                            i < 6 ? sky.faces[i] : sky.cross, 0.0f);
   }
   return ok;
 }
 
 double FolderBytes(const fs::path& folder) {
   double total = 0;
-  for (const auto& entry : fs::directory_iterator(folder)) total += static_cast<double>(entry.file_size());
+  for (const auto& entry : fs::directory_iterator(folder))
+    total += static_cast<double>(entry.file_size());
   return total;
 }
 
@@ -207,7 +211,8 @@ enum class Rows { kFast, kPlain, kNone, kSub, kUp, kAverage, kPaeth, kSticky, kS
 // fresh pages (the writer filters into scratch it reuses).
 std::vector<std::uint8_t> FilteredRoom(const gui::Picture& picture) {
   const QImage& image = picture.Image();
-  std::vector<std::uint8_t> room((static_cast<std::size_t>(image.width()) * 4 + 1) * image.height(), 1);
+  std::vector<std::uint8_t> room((static_cast<std::size_t>(image.width()) * 4 + 1) * image.height(),
+                                 1);
   return room;
 }
 
@@ -224,7 +229,8 @@ void FilterPicture(const gui::Picture& picture, Rows rows, std::vector<std::uint
     PNGu::detail::ConvertRow(image, y, channels, row.data());
     std::uint8_t* to = out.data() + (bytes + 1) * y;
     if (rows == Rows::kFast) {
-      type = PNGu::detail::FilterRow(row.data(), above.data(), bytes, channels, type, to, trial.data());
+      type = PNGu::detail::FilterRow(row.data(), above.data(), bytes, channels, type, to,
+                                     trial.data());
     } else if (rows == Rows::kPlain) {
       PNGu::detail::FilterRowPlain(row.data(), above.data(), bytes, channels, to, trial.data());
     } else if (rows == Rows::kSticky || rows == Rows::kSubFirst) {
@@ -234,7 +240,8 @@ void FilterPicture(const gui::Picture& picture, Rows rows, std::vector<std::uint
       std::array<std::uint64_t, 5> sums{};
       for (int f = 0; f < 5; ++f) {
         outs[f].resize(bytes + 1);
-        PNGu::detail::FilterRowPlain(row.data(), above.data(), bytes, channels, outs[f].data(), trial.data());
+        PNGu::detail::FilterRowPlain(row.data(), above.data(), bytes, channels, outs[f].data(),
+                                     trial.data());
       }
       for (int f = 0; f < 5; ++f) {
         const std::uint8_t* a = row.data();
@@ -249,7 +256,8 @@ void FilterPicture(const gui::Picture& picture, Rows rows, std::vector<std::uint
           if (f == 2) prediction = up;
           if (f == 3) prediction = (left + up) >> 1;
           if (f == 4) {
-            const int pa = std::abs(up - corner), pb = std::abs(left - corner), pc = std::abs(left + up - 2 * corner);
+            const int pa = std::abs(up - corner), pb = std::abs(left - corner),
+                      pc = std::abs(left + up - 2 * corner);
             prediction = pa <= pb && pa <= pc ? left : pb <= pc ? up : corner;
           }
           const auto v = static_cast<std::uint8_t>(a[i] - prediction);
@@ -259,7 +267,8 @@ void FilterPicture(const gui::Picture& picture, Rows rows, std::vector<std::uint
       }
       int keep = rows == Rows::kSticky ? type : 1;
       int best = 0;
-      for (int f = 1; f < 5; ++f) if (sums[f] < sums[best]) best = f;
+      for (int f = 1; f < 5; ++f)
+        if (sums[f] < sums[best]) best = f;
       if (sums[best] * 10 < sums[keep] * 9) keep = best;
       type = keep;
       std::memcpy(to, outs[keep].data(), bytes + 1);
@@ -296,8 +305,8 @@ std::vector<std::uint8_t> FilterPicture(const gui::Picture& picture, Rows rows) 
 }
 
 // zlib as the writer runs it by default: level 6, memory level 8, filtered strategy.
-std::size_t ZlibBytes(const std::vector<std::uint8_t>& data, int level = 6, int strategy = Z_FILTERED,
-                      int memLevel = 8) {
+std::size_t ZlibBytes(const std::vector<std::uint8_t>& data, int level = 6,
+                      int strategy = Z_FILTERED, int memLevel = 8) {
   z_stream stream{};
   deflateInit2(&stream, level, Z_DEFLATED, 15, memLevel, strategy);
   std::vector<std::uint8_t> out(deflateBound(&stream, data.size()));
@@ -336,7 +345,8 @@ void Split(benchmark::State& state) {
   state.counters["deflate_ms"] = deflateMs;
   state.counters["filter_per_deflate"] = filterMs / deflateMs;
   state.counters["bytes"] = bytes;
-  state.SetLabel(std::string(SetName(maximum)) + (rows == Rows::kFast ? ", writer's filter" : ", plain filter"));
+  state.SetLabel(std::string(SetName(maximum)) +
+                 (rows == Rows::kFast ? ", writer's filter" : ", plain filter"));
 }
 
 void Heuristic(benchmark::State& state) {
@@ -347,9 +357,11 @@ void Heuristic(benchmark::State& state) {
   double bytes = 0;
   for (auto _ : state) {
     bytes = 0;
-    for (const gui::Picture* picture : sky.All()) bytes += static_cast<double>(ZlibBytes(FilterPicture(*picture, rows), level));
+    for (const gui::Picture* picture : sky.All())
+      bytes += static_cast<double>(ZlibBytes(FilterPicture(*picture, rows), level));
   }
-  static const char* kNames[] = {"adaptive", "none", "sub", "up", "average", "Paeth", "sticky", "sub first"};
+  static const char* kNames[] = {"adaptive", "none",  "sub",    "up",
+                                 "average",  "Paeth", "sticky", "sub first"};
   state.counters["bytes"] = bytes;
   state.SetLabel(std::string(SetName(maximum)) + ", " + kNames[state.range(1)]);
 }
@@ -362,15 +374,18 @@ void Zlib(benchmark::State& state) {
   const int memLevel = static_cast<int>(state.range(3));
   const Skybox& sky = TheSkybox(maximum);
   std::vector<std::vector<std::uint8_t>> filtered;
-  for (const gui::Picture* picture : sky.All()) filtered.push_back(FilterPicture(*picture, Rows::kFast));
+  for (const gui::Picture* picture : sky.All())
+    filtered.push_back(FilterPicture(*picture, Rows::kFast));
   double bytes = 0;
   for (auto _ : state) {
     bytes = 0;
-    for (const auto& data : filtered) bytes += static_cast<double>(ZlibBytes(data, level, strategy, memLevel));
+    for (const auto& data : filtered)
+      bytes += static_cast<double>(ZlibBytes(data, level, strategy, memLevel));
   }
   state.counters["bytes"] = bytes;
-  state.SetLabel(std::string(SetName(maximum)) + (strategy == Z_FILTERED ? ", filtered" : ", default") +
-                 ", memory level " + std::to_string(memLevel));
+  state.SetLabel(std::string(SetName(maximum)) +
+                 (strategy == Z_FILTERED ? ", filtered" : ", default") + ", memory level " +
+                 std::to_string(memLevel));
 }
 
 #ifdef ZEN_HAVE_LIBDEFLATE
@@ -379,14 +394,16 @@ void Libdeflate(benchmark::State& state) {
   const int level = static_cast<int>(state.range(1));
   const Skybox& sky = TheSkybox(maximum);
   std::vector<std::vector<std::uint8_t>> filtered;
-  for (const gui::Picture* picture : sky.All()) filtered.push_back(FilterPicture(*picture, Rows::kFast));
+  for (const gui::Picture* picture : sky.All())
+    filtered.push_back(FilterPicture(*picture, Rows::kFast));
   libdeflate_compressor* compressor = libdeflate_alloc_compressor(level);
   double bytes = 0, zlibMs = 0, zlibBytes = 0;
   for (auto _ : state) {
     bytes = 0;
     for (const auto& data : filtered) {
       std::vector<std::uint8_t> out(libdeflate_zlib_compress_bound(compressor, data.size()));
-      bytes += static_cast<double>(libdeflate_zlib_compress(compressor, data.data(), data.size(), out.data(), out.size()));
+      bytes += static_cast<double>(
+          libdeflate_zlib_compress(compressor, data.data(), data.size(), out.data(), out.size()));
     }
   }
   libdeflate_free_compressor(compressor);
@@ -423,12 +440,23 @@ int main(int argc, char** argv) {
   }
   const auto ms = benchmark::kMillisecond;
   benchmark::RegisterBenchmark("Save", Save)->Arg(1)->Arg(0)->Unit(ms)->UseRealTime()->MinTime(2.0);
-  benchmark::RegisterBenchmark("Split", Split)->ArgsProduct({{1, 0}, {1, 0}})->Unit(ms)->Iterations(1);
+  benchmark::RegisterBenchmark("Split", Split)
+      ->ArgsProduct({{1, 0}, {1, 0}})
+      ->Unit(ms)
+      ->Iterations(1);
   benchmark::RegisterBenchmark("Heuristic", Heuristic)
-      ->ArgsProduct({{1, 0}, {0, 1, 2, 3, 4, 5, 6, 7}, {6}})->Unit(ms)->Iterations(1);
-  benchmark::RegisterBenchmark("Zlib", Zlib)->ArgsProduct({{1, 0}, {5, 6, 7, 9}, {1, 0}, {8, 9}})->Unit(ms)->Iterations(1);
+      ->ArgsProduct({{1, 0}, {0, 1, 2, 3, 4, 5, 6, 7}, {6}})
+      ->Unit(ms)
+      ->Iterations(1);
+  benchmark::RegisterBenchmark("Zlib", Zlib)
+      ->ArgsProduct({{1, 0}, {5, 6, 7, 9}, {1, 0}, {8, 9}})
+      ->Unit(ms)
+      ->Iterations(1);
 #ifdef ZEN_HAVE_LIBDEFLATE
-  benchmark::RegisterBenchmark("Libdeflate", Libdeflate)->ArgsProduct({{1, 0}, {6, 9}})->Unit(ms)->Iterations(1);
+  benchmark::RegisterBenchmark("Libdeflate", Libdeflate)
+      ->ArgsProduct({{1, 0}, {6, 9}})
+      ->Unit(ms)
+      ->Iterations(1);
 #endif
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -22,7 +22,8 @@ void NSAffineTransformMBS::rotateByDegrees(double angle) {
   const double quarters = angle / 90.0;
   if (std::isfinite(angle) && quarters == std::floor(quarters)) {
     constexpr std::array<std::array<double, 2>, 4> kQuarter{{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
-    const auto& cs = kQuarter[static_cast<std::size_t>(std::fmod(std::fmod(quarters, 4.0) + 4.0, 4.0))];
+    const auto& cs =
+        kQuarter[static_cast<std::size_t>(std::fmod(std::fmod(quarters, 4.0) + 4.0, 4.0))];
     c = cs[0];
     s = cs[1];
   } else {
@@ -145,7 +146,8 @@ class TransformedImage final : public CIImageMBS {
     if (!rows) {
       if (!columns) return;
       ParallelFor(a.height, a.width, [&](int begin, int end) {
-        for (int j = begin; j < end; ++j) std::reverse(view.Row(a.y + j), view.Row(a.y + j) + a.width);
+        for (int j = begin; j < end; ++j)
+          std::reverse(view.Row(a.y + j), view.Row(a.y + j) + a.width);
       });
       return;
     }
@@ -215,4 +217,3 @@ CIImageRef CIImageMBS::ImageByApplyingTransform(const NSAffineTransformMBS& t) c
 }
 
 }  // namespace coreimage
-

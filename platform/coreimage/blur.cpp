@@ -244,7 +244,8 @@ void BlurPlan::RenderCoarse(const CIImageMBS& input, const PixelView& out, const
       const Vec4* rows[4] = {grid.Row(sy - 1), grid.Row(sy), grid.Row(sy + 1), grid.Row(sy + 2)};
       Vec4* mixed = between.Data();
       for (int c = 0; c < samples.width; ++c) {
-        mixed[c] = wy[0] * rows[0][c] + wy[1] * rows[1][c] + wy[2] * rows[2][c] + wy[3] * rows[3][c];
+        mixed[c] =
+            wy[0] * rows[0][c] + wy[1] * rows[1][c] + wy[2] * rows[2][c] + wy[3] * rows[3][c];
       }
       Vec4* values = row.Data();
       for (int i = 0; i < area.width; ++i) {

@@ -14,8 +14,7 @@
 
 namespace coreimage {
 
-void CheckExtent(std::string_view operation, int64_t x, int64_t y, int64_t right,
-                 int64_t bottom) {
+void CheckExtent(std::string_view operation, int64_t x, int64_t y, int64_t right, int64_t bottom) {
   const auto inRange = [](int64_t v) { return v >= -kMaxCoordinate && v <= kMaxCoordinate; };
   if (!inRange(x) || !inRange(y) || !inRange(right) || !inRange(bottom)) {
     throw Error(std::string(operation), "the image's extent is too large");

@@ -55,7 +55,9 @@ class PictureImage final : public CIImageMBS {
         std::fill(row + area.x, row + inside.x, 0u);
         std::fill(row + inside.Right(), row + area.Right(), 0u);
         ForEachPixel(y, inside.x, inside.Right(), [&](int x, QRgb colour, int alpha) {
-          row[x] = alpha == 255 ? colour : qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), alpha));
+          row[x] = alpha == 255
+                       ? colour
+                       : qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), alpha));
         });
       }
     });

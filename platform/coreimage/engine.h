@@ -158,9 +158,9 @@ class SRGB {
 // filter, blurred exactly on the grid with the standard deviation that leaves the same
 // total variance, and interpolated back with Catmull-Rom cubics. The tent splits each
 // pixel between its two nearest grid points, so its mass stays centred where it was; the
-// cubics reproduce quadratics, so they add no blur and no ripple of their own. The result stays within one 8-bit level of
-// the exact convolution and costs about the same for any sigma. The grid is anchored in
-// image space, so every pixel's value is the same whatever region is asked.
+// cubics reproduce quadratics, so they add no blur and no ripple of their own. The result stays
+// within one 8-bit level of the exact convolution and costs about the same for any sigma. The grid
+// is anchored in image space, so every pixel's value is the same whatever region is asked.
 class BlurPlan {
  public:
   explicit BlurPlan(double sigma);
@@ -188,9 +188,9 @@ class BlurPlan {
   // The coarse samples needed to interpolate `out`.
   Rect CoarseSamples(const Rect& out) const;
 
-  int factor_ = 1;             // fine pixels per coarse cell side; 1: exact convolution
-  int reach_ = 0;              // kernel half-width on the grid it runs on
-  std::vector<float> weights_; // 2 * reach_ + 1 taps, summing to 1
+  int factor_ = 1;              // fine pixels per coarse cell side; 1: exact convolution
+  int reach_ = 0;               // kernel half-width on the grid it runs on
+  std::vector<float> weights_;  // 2 * reach_ + 1 taps, summing to 1
 };
 
 // What every blurring filter needs of its inputs (an image; a radius >= 0 and not too

@@ -19,8 +19,7 @@ struct Rect {
   int64_t Area() const { return IsEmpty() ? 0 : int64_t{width} * height; }
 
   bool Contains(const Rect& r) const {
-    return r.IsEmpty() ||
-           (r.x >= x && r.y >= y && r.Right() <= Right() && r.Bottom() <= Bottom());
+    return r.IsEmpty() || (r.x >= x && r.y >= y && r.Right() <= Right() && r.Bottom() <= Bottom());
   }
   // The rectangle grown by `dx` on the left and right and `dy` at the top and bottom.
   Rect Grown(int dx, int dy) const { return {x - dx, y - dy, width + 2 * dx, height + 2 * dy}; }

@@ -30,7 +30,8 @@ bool CIImageMBS::CopyInto(const Rect&, uchar*, qsizetype) const { return false; 
 gui::PictureRef CIImageMBS::RenderPicture() const { return RenderPicture(Extent()); }
 
 gui::PictureRef CIImageMBS::RenderPicture(const Rect& area) const {
-  CheckExtent("render", area.x, area.y, int64_t{area.x} + area.width, int64_t{area.y} + area.height);
+  CheckExtent("render", area.x, area.y, int64_t{area.x} + area.width,
+              int64_t{area.y} + area.height);
   if (area.Area() > kMaxBufferPixels) {
     throw Error("render", "a picture of " + std::to_string(area.width) + " x " +
                               std::to_string(area.height) + " pixels is too large");

@@ -1,9 +1,9 @@
 // Whether a compositing manager runs, asked of the X server.
 
+#include <xcb/xcb.h>
+
 #include <QGuiApplication>
 #include <memory>
-
-#include <xcb/xcb.h>
 
 #include "platform/gui/window_widgets.h"
 
@@ -11,8 +11,8 @@ namespace gui {
 
 bool CompositorRunning() {
   if (QGuiApplication::platformName() == QLatin1String("wayland")) return true;
-  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                                 : nullptr;
+  auto* x11 =
+      qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
   if (connection == nullptr) return false;
   // A compositing manager owns the selection _NET_WM_CM_S<screen> of the screen it

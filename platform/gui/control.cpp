@@ -150,9 +150,7 @@ void Control::ApplyDesignValues(const DesignValues& values) {
   }
 }
 
-bool Control::ApplyDesignValue(const QString& /*name*/, const QVariant& /*value*/) {
-  return false;
-}
+bool Control::ApplyDesignValue(const QString& /*name*/, const QVariant& /*value*/) { return false; }
 
 Control* Control::Container() const {
   if (window_ == nullptr || initialParent_.isEmpty()) return nullptr;

@@ -22,7 +22,6 @@
 
 #include "platform/gui/designvalues.h"
 
-
 namespace gui {
 
 class Window;

@@ -5,8 +5,7 @@
 namespace gui {
 
 FolderItem::FolderItem(std::filesystem::path path)
-    : path_(std::move(path)),
-      name_(QString::fromStdString(path_.filename().string())) {
+    : path_(std::move(path)), name_(QString::fromStdString(path_.filename().string())) {
   if (name_.isEmpty()) name_ = QString::fromStdString(path_.parent_path().filename().string());
 }
 
@@ -28,8 +27,8 @@ bool FolderItem::IsWriteable() const {
 }
 
 FolderItemRef FolderItem::Child(const QString& name) const {
-  const bool singleName = !name.isEmpty() && name != "." && name != ".." &&
-                          !name.contains('/') && !name.contains(QChar(0));
+  const bool singleName = !name.isEmpty() && name != "." && name != ".." && !name.contains('/') &&
+                          !name.contains(QChar(0));
   if (!IsValid() || !singleName) {
     return FolderItemRef(new FolderItem(Unusable{}, name));
   }

@@ -1,10 +1,10 @@
 #include "platform/gui/graphics.h"
 
-#include "platform/gui/picture.h"
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include "platform/gui/picture.h"
 
 namespace gui {
 
@@ -51,8 +51,8 @@ QImage Shrink(const QImage& source, int sx, int sy, int sw, int sh, int w, int h
         }
       }
       const unsigned half = count / 2;
-      target[x] = qRgba((r + half) / count, (g + half) / count, (b + half) / count,
-                        (a + half) / count);
+      target[x] =
+          qRgba((r + half) / count, (g + half) / count, (b + half) / count, (a + half) / count);
     }
   }
   return out;
@@ -63,8 +63,7 @@ QImage Shrink(const QImage& source, int sx, int sy, int sw, int sh, int w, int h
 Graphics::Graphics(Picture& picture)
     : device_(&picture.Image()), width_(picture.Width()), height_(picture.Height()) {}
 
-Graphics::Graphics(Picture& picture, std::function<void()> drawn)
-    : Graphics(picture) {
+Graphics::Graphics(Picture& picture, std::function<void()> drawn) : Graphics(picture) {
   drawn_ = std::move(drawn);
 }
 

@@ -1,9 +1,8 @@
 #include "platform/gui/picture.h"
 
-#include "platform/gui/graphics.h"
-
 #include <sys/mman.h>
 
+#include "platform/gui/graphics.h"
 
 namespace gui {
 
@@ -51,7 +50,8 @@ QImage ClearImage(int width, int height) {
 
 QColor RGBSurface::Pixel(int x, int y) const {
   if (!image_->valid(x, y)) return QColor(0, 0, 0, 0);
-  return QColor::fromRgba(qUnpremultiply(reinterpret_cast<const QRgb*>(image_->constScanLine(y))[x]));
+  return QColor::fromRgba(
+      qUnpremultiply(reinterpret_cast<const QRgb*>(image_->constScanLine(y))[x]));
 }
 
 void RGBSurface::SetPixel(int x, int y, const QColor& color) {

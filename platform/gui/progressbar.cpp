@@ -4,8 +4,7 @@
 
 namespace gui {
 
-ProgressBar::ProgressBar()
-    : Control(new QProgressBar), bar_(static_cast<QProgressBar*>(Widget())) {
+ProgressBar::ProgressBar() : Control(new QProgressBar), bar_(static_cast<QProgressBar*>(Widget())) {
   bar_->setTextVisible(false);
   bar_->setRange(0, 100);
   bar_->setValue(0);

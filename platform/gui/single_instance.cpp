@@ -1,16 +1,16 @@
 #include "platform/gui/single_instance.h"
 
-#include <QCryptographicHash>
-#include <QDir>
-#include <QGuiApplication>
-#include <QLocalSocket>
-#include <QStandardPaths>
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <xcb/xcb.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLocalSocket>
+#include <QStandardPaths>
 
 namespace gui {
 
@@ -26,8 +26,8 @@ constexpr int kMaxReadableIdLength = 48;
 // The address of the X server's end of our connection: "/tmp/.X11-unix/X0" (a leading
 // "@" for the abstract namespace) or "host:port"; empty when it cannot be told.
 QString X11ServerAddress() {
-  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                                 : nullptr;
+  auto* x11 =
+      qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
   if (connection == nullptr) return {};
   sockaddr_storage address{};

@@ -146,9 +146,10 @@ void Window::ApplyFlags() {
 void Window::ApplySizeLimits() {
   if (!widget_) return;
   // The top level holds the menu bar (where there is one) above the content area.
-  const int barHeight = widget_->menuWidget() != nullptr && widget_->menuWidget()->isVisibleTo(widget_)
-                            ? widget_->menuWidget()->sizeHint().height()
-                            : 0;
+  const int barHeight =
+      widget_->menuWidget() != nullptr && widget_->menuWidget()->isVisibleTo(widget_)
+          ? widget_->menuWidget()->sizeHint().height()
+          : 0;
   const QSize content(std::max(width_, 0), std::max(height_, 0));
   if (resizeable_) {
     content_->setMinimumSize(minWidth_, minHeight_);
@@ -261,9 +262,9 @@ void Window::RunEnableMenuItems() {
 
 void Window::Adopt(std::unique_ptr<gui::Control> control, const QString& name) {
   if (FindControl(name, control->Index()) != nullptr) {
-    throw LookupError("the window already has a control \"" + name.toStdString() + "\"" +
-                      (control->Index() >= 0 ? "(" + std::to_string(control->Index()) + ")"
-                                             : std::string()));
+    throw LookupError(
+        "the window already has a control \"" + name.toStdString() + "\"" +
+        (control->Index() >= 0 ? "(" + std::to_string(control->Index()) + ")" : std::string()));
   }
   control->AddTo(*this, name);
   controls_.push_back(std::move(control));

@@ -267,8 +267,7 @@ template <class W>
 W* OpenInstance(const QString& className) {
   if (Window* open = FindOpenWindow(className)) {
     if (auto* typed = dynamic_cast<W*>(open)) return typed;
-    throw LookupError("the open window \"" + className.toStdString() +
-                      "\" is of another class");
+    throw LookupError("the open window \"" + className.toStdString() + "\" is of another class");
   }
   auto* window = new W();
   window->SetClassName(className);

@@ -67,8 +67,8 @@ void Window::ShowWithin(Window& parent, int /*facing*/) {
   if (closed_ || !widget_ || !parent.widget_) return;
   QWidget* parentWidget = parent.widget_;
   // A transient dialog of the parent, which the parent's input waits for.
-  widget_->setParent(parentWidget, (widget_->windowFlags() & ~Qt::WindowType_Mask) |
-                                       Qt::Sheet | Qt::Dialog);
+  widget_->setParent(parentWidget,
+                     (widget_->windowFlags() & ~Qt::WindowType_Mask) | Qt::Sheet | Qt::Dialog);
   widget_->setWindowModality(Qt::WindowModal);
   ApplySizeLimits();
   // Like a sheet: centred on the parent, at the top of its content area.
@@ -88,7 +88,9 @@ void Window::Refresh(bool /*eraseBackground*/) {
     awaitingExpose_ = false;
     QPointer<QWidget> widget(widget_.data());
     RunBackgroundTasksUntil(
-        [widget] { return !widget || (widget->windowHandle() && widget->windowHandle()->isExposed()); },
+        [widget] {
+          return !widget || (widget->windowHandle() && widget->windowHandle()->isExposed());
+        },
         kExposeWaitMs);
     if (!widget_) return;
   }

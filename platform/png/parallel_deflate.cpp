@@ -148,8 +148,8 @@ bool CompressPiece(const QImage& image, const Plan& plan, int index, Scratch& sc
   int type = 0;
   for (int y = first - lead; y < end; ++y, out += fb) {
     ConvertRow(image, y, plan.channels, scratch.row.data());
-    type = FilterRow(scratch.row.data(), scratch.above.data(), plan.rowBytes, plan.channels,
-                     type, out, scratch.trial.data());
+    type = FilterRow(scratch.row.data(), scratch.above.data(), plan.rowBytes, plan.channels, type,
+                     out, scratch.trial.data());
     std::swap(scratch.row, scratch.above);
   }
 

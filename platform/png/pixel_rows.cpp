@@ -129,8 +129,8 @@ int FilterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t by
   return FilterRowPlain(row, above, bytes, bpp, out, trial);
 }
 
-int FilterRowPlain(const std::uint8_t* row, const std::uint8_t* above, std::size_t bytes,
-                   int bpp, std::uint8_t* out, std::uint8_t* trial) {
+int FilterRowPlain(const std::uint8_t* row, const std::uint8_t* above, std::size_t bytes, int bpp,
+                   std::uint8_t* out, std::uint8_t* trial) {
   const auto step = static_cast<std::size_t>(bpp);
   std::array<std::uint64_t, 5> sums{};
   for (Filter filter : {kNone, kSub, kUp, kAverage, kPaeth}) {

@@ -43,8 +43,8 @@ __attribute__((target("avx2"))) inline Neighbours Load(const std::uint8_t* row,
 __attribute__((target("avx2"))) inline __m256i Paeth(const Neighbours& n) {
   const __m256i pa = _mm256_abs_epi16(_mm256_sub_epi16(n.b, n.c));
   const __m256i pb = _mm256_abs_epi16(_mm256_sub_epi16(n.a, n.c));
-  const __m256i pc = _mm256_abs_epi16(
-      _mm256_add_epi16(_mm256_sub_epi16(n.b, n.c), _mm256_sub_epi16(n.a, n.c)));
+  const __m256i pc =
+      _mm256_abs_epi16(_mm256_add_epi16(_mm256_sub_epi16(n.b, n.c), _mm256_sub_epi16(n.a, n.c)));
   const __m256i notA = _mm256_or_si256(_mm256_cmpgt_epi16(pa, pb), _mm256_cmpgt_epi16(pa, pc));
   const __m256i bc = _mm256_blendv_epi8(n.b, n.c, _mm256_cmpgt_epi16(pb, pc));
   return _mm256_blendv_epi8(n.a, bc, notA);
@@ -80,10 +80,18 @@ std::uint8_t FilterByte(Filter filter, const std::uint8_t* row, const std::uint8
   const int a = i >= bpp ? row[i - bpp] : 0, c = i >= bpp ? above[i - bpp] : 0;
   int prediction = 0;
   switch (filter) {
-    case kNone: prediction = 0; break;
-    case kSub: prediction = a; break;
-    case kUp: prediction = b; break;
-    case kAverage: prediction = (a + b) >> 1; break;
+    case kNone:
+      prediction = 0;
+      break;
+    case kSub:
+      prediction = a;
+      break;
+    case kUp:
+      prediction = b;
+      break;
+    case kAverage:
+      prediction = (a + b) >> 1;
+      break;
     case kPaeth: {
       const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
       prediction = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
@@ -157,10 +165,18 @@ __attribute__((target("avx2"))) void WriteFilter(Filter filter, const std::uint8
     const Neighbours n = Load(row, above, i, bpp);
     __m256i prediction;
     switch (filter) {
-      case kSub: prediction = n.a; break;
-      case kUp: prediction = n.b; break;
-      case kAverage: prediction = Average(n); break;
-      default: prediction = Paeth(n); break;
+      case kSub:
+        prediction = n.a;
+        break;
+      case kUp:
+        prediction = n.b;
+        break;
+      case kAverage:
+        prediction = Average(n);
+        break;
+      default:
+        prediction = Paeth(n);
+        break;
     }
     StoreBytes(out + i, Residual(n.x, prediction));
   }
@@ -170,13 +186,13 @@ __attribute__((target("avx2"))) void WriteFilter(Filter filter, const std::uint8
 }  // namespace
 
 __attribute__((target("avx2"))) int ConvertRowAvx2(const QRgb* pixels, int width, int channels,
-                                                  std::uint8_t* out) {
+                                                   std::uint8_t* out) {
   // Memory holds a pixel as B, G, R, A; these put R, G, B (and A) first in each 128-bit
   // half, four pixels at a time; -1 clears a byte.
-  const __m256i toRgb = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1,
-                                         2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
-  const __m256i toRgba = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15,
-                                          2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+  const __m256i toRgb = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2,
+                                         1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+  const __m256i toRgba = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2,
+                                          1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
   const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
   int x = 0;
   if (channels == 3) {
@@ -210,10 +226,11 @@ bool HasAvx2() {
   return has;
 }
 
-int FilterRowAvx2(const std::uint8_t* row, const std::uint8_t* above, std::size_t bytes,
-                  int bpp, int previous, std::uint8_t* out) {
+int FilterRowAvx2(const std::uint8_t* row, const std::uint8_t* above, std::size_t bytes, int bpp,
+                  int previous, std::uint8_t* out) {
   const auto step = static_cast<std::size_t>(bpp);
-  const auto guess = static_cast<Filter>(previous >= kNone && previous <= kPaeth ? previous : kNone);
+  const auto guess =
+      static_cast<Filter>(previous >= kNone && previous <= kPaeth ? previous : kNone);
   const auto sums = MeasureFilters(row, above, bytes, step, guess, out + 1);
   const int best = ChooseFilter(sums);
   out[0] = static_cast<std::uint8_t>(best);

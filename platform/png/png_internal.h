@@ -50,16 +50,16 @@ int FilterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t by
 int ChooseFilter(const std::array<std::uint64_t, 5>& sums);
 // FilterRow on every machine, without vector instructions of its own: the reference the
 // fast path is held to.
-int FilterRowPlain(const std::uint8_t* row, const std::uint8_t* above, std::size_t bytes,
-                   int bpp, std::uint8_t* out, std::uint8_t* trial);
+int FilterRowPlain(const std::uint8_t* row, const std::uint8_t* above, std::size_t bytes, int bpp,
+                   std::uint8_t* out, std::uint8_t* trial);
 // With AVX2 (pixel_rows_avx2.cpp), for processors where HasAvx2() holds: ConvertRow's
 // first pixels of `width` as far as they come in runs the fast path takes (any opaque
 // pixels for `channels` 3; runs of eight opaque or eight clear pixels for 4), giving
 // the number converted; and FilterRow.
 int ConvertRowAvx2(const QRgb* pixels, int width, int channels, std::uint8_t* out);
 bool HasAvx2();
-int FilterRowAvx2(const std::uint8_t* row, const std::uint8_t* above, std::size_t bytes,
-                  int bpp, int previous, std::uint8_t* out);
+int FilterRowAvx2(const std::uint8_t* row, const std::uint8_t* above, std::size_t bytes, int bpp,
+                  int previous, std::uint8_t* out);
 
 // ---- Worker pool (worker_pool.cpp) ----------------------------------------------
 

@@ -80,8 +80,8 @@ bool ReplacementFile::Open(const std::filesystem::path& target) {
   // A file being replaced passes its permissions on, and the new file starts with them,
   // so its data is never readable by more than could read the old file.
   struct stat replaced {};
-  const bool replacing = ::fstatat(folder_.Get(), targetName_.c_str(), &replaced, 0) == 0 &&
-                         S_ISREG(replaced.st_mode);
+  const bool replacing =
+      ::fstatat(folder_.Get(), targetName_.c_str(), &replaced, 0) == 0 && S_ISREG(replaced.st_mode);
   // 0666 as any new file; the umask takes off what the user wants taken off.
   const mode_t mode = replacing ? (replaced.st_mode & 0777) : 0666;
 

@@ -43,9 +43,7 @@ class RecordingResponder : public gui::DialogResponder {
     return nullptr;
   }
   gui::FolderItemRef SelectFolder() override { return nullptr; }
-  gui::FolderItemRef GetSaveFolderItem(const QString&, const QString&) override {
-    return nullptr;
-  }
+  gui::FolderItemRef GetSaveFolderItem(const QString&, const QString&) override { return nullptr; }
 
  private:
   QStringList* texts_;

@@ -1,11 +1,12 @@
 // The Quartz-style context: clearing to transparent and drawing a picture through its
 // mask (black opaque, white clear, grey in between).
 
+#include "platform/coreimage/cgcontext.h"
+
 #include <gtest/gtest.h>
 
 #include <QPainter>
 
-#include "platform/coreimage/cgcontext.h"
 #include "platform/coreimage/error.h"
 #include "platform/gui/graphics.h"
 #include "tests/about/about_fixture.h"

@@ -1,10 +1,10 @@
 // The picture resources: the about picture and its mask as the about box relies on them.
 
+#include "platform/resources/resources.h"
+
 #include <gtest/gtest.h>
 
 #include <QRect>
-
-#include "platform/resources/resources.h"
 
 namespace {
 

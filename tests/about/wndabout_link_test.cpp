@@ -68,8 +68,8 @@ TEST_F(LinkTest, AReleaseOpensTheAddressOnlyRightOfAndBelowTheLabelsCorner) {
   // The link reaches from the label's top-left corner (exclusive) to the window's width
   // and height (512 x 352, exclusive), beyond the label's own 186 x 17.
   const Case cases[] = {
-      {{150, 8}, true},   {{300, 8}, true},   {{511, 351}, true}, {{1, 1}, true},
-      {{0, 8}, false},    {{8, 0}, false},    {{-1, 8}, false},   {{8, -1}, false},
+      {{150, 8}, true},    {{300, 8}, true},  {{511, 351}, true}, {{1, 1}, true},
+      {{0, 8}, false},     {{8, 0}, false},   {{-1, 8}, false},   {{8, -1}, false},
       {{-20, -20}, false}, {{512, 8}, false}, {{8, 352}, false},
   };
   class wndAbout& about = OpenAbout();

@@ -32,8 +32,7 @@ TEST_F(AboutTest, DesktopShowsThroughWhatTheMaskCuts) {
   QTest::qWait(200);
 
   const QImage screen = QGuiApplication::primaryScreen()
-                            ->grabWindow(0, placed.x(), placed.y(), placed.width(),
-                                         placed.height())
+                            ->grabWindow(0, placed.x(), placed.y(), placed.width(), placed.height())
                             .toImage()
                             .convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(screen.size(), placed.size());

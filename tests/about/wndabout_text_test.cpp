@@ -42,8 +42,8 @@ TEST_F(AboutTest, TextNamesVersionAndYearsUpToTheDateItOpensOn) {
 TEST_F(AboutTest, TextTakesTheSystemYearAndShowsOneAmpersand) {
   class wndAbout& about = OpenAbout();
   const QString year = QString::number(QDate::currentDate().year());
-  EXPECT_TRUE(about.StaticText1().Text().endsWith("2007-" + year + "\r" +
-                                                  about_settings::kAuthorName));
+  EXPECT_TRUE(
+      about.StaticText1().Text().endsWith("2007-" + year + "\r" + about_settings::kAuthorName));
   EXPECT_FALSE(about.StaticText1().Text().contains('<'));
   const auto* label = qobject_cast<QLabel*>(about.StaticText1().Widget());
   ASSERT_NE(label, nullptr);

@@ -34,8 +34,8 @@ TEST_F(AboutTest, StandsHalfAcrossAndAThirdDownWithoutAFrame) {
 
 TEST_F(AboutTest, PictureLargerThanTheScreenIsPlacedOffItUnclamped) {
   if (!ScreenIs(1280, 1024)) GTEST_SKIP() << "needs the test server's 1280 x 1024 screen";
-  counting.source = Giving(FilledPicture(1600, 1101, Qt::darkBlue),
-                           FilledPicture(1600, 1101, Qt::black));
+  counting.source =
+      Giving(FilledPicture(1600, 1101, Qt::darkBlue), FilledPicture(1600, 1101, Qt::black));
   class wndAbout& about = OpenAbout();
   EXPECT_EQ(about.Width(), 1600);
   EXPECT_EQ(about.Height(), 1101);

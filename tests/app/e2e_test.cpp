@@ -52,7 +52,8 @@ QString FindWindow() {
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < kWaitMs) {
-    const QString id = Command("xdotool", {"search", "--onlyvisible", "--name", "^Zenithor$"}).section('\n', 0, 0);
+    const QString id =
+        Command("xdotool", {"search", "--onlyvisible", "--name", "^Zenithor$"}).section('\n', 0, 0);
     if (!id.isEmpty()) return id;
     QThread::msleep(100);
   }
@@ -110,15 +111,16 @@ TEST(EndToEnd, StartedOnMoviesItBuildsTheFacesOfTheLastAndQuitsWithZero) {
 
   QProcess program;
   program.setProcessChannelMode(QProcess::ForwardedChannels);
-  program.start(ZENITHOR_EXECUTABLE, {QString::fromStdString(first.string()),
-                                      QString::fromStdString(second.string()),
-                                      QString::fromStdString(text.string())});
+  program.start(ZENITHOR_EXECUTABLE,
+                {QString::fromStdString(first.string()), QString::fromStdString(second.string()),
+                 QString::fromStdString(text.string())});
   ASSERT_TRUE(program.waitForStarted());
   const QString window = FindWindow();
   ASSERT_FALSE(window.isEmpty());
 
   // After a complete run the player stands at slot 5 of the movie that stayed.
-  QImage shot = ShotUntil(window, [](const QImage& s) { return Find(s, SlotColor(1, 5)).count > 1000; });
+  QImage shot =
+      ShotUntil(window, [](const QImage& s) { return Find(s, SlotColor(1, 5)).count > 1000; });
   EXPECT_GT(Find(shot, SlotColor(1, 5)).count, 1000);
   EXPECT_EQ(Find(shot, SlotColor(0, 5)).count, 0);
 
@@ -167,7 +169,8 @@ TEST(EndToEnd, ALaterStartHandsItsMovieToTheRunningWindowAndEnds) {
   ASSERT_TRUE(program.waitForStarted());
   const QString window = FindWindow();
   ASSERT_FALSE(window.isEmpty());
-  QImage shot = ShotUntil(window, [](const QImage& s) { return Find(s, SlotColor(0, 5)).count > 1000; });
+  QImage shot =
+      ShotUntil(window, [](const QImage& s) { return Find(s, SlotColor(0, 5)).count > 1000; });
   ASSERT_GT(Find(shot, SlotColor(0, 5)).count, 1000);
 
   // Opened with the program while it runs: the running window takes the movie.

@@ -59,10 +59,10 @@ TEST_F(FileTypesTest, MatchingFilesAgainstTypes) {
     bool anything;
   };
   const Case cases[] = {
-      {"clip.mov", true, true},    {"CLIP.MOV", true, true},    {"a.qt", true, true},
-      {"a.Mpg", true, true},       {"a.mpeg", true, true},      {"my.clip.mp4", true, true},
-      {"a.mkv", false, true},      {"a.avi", false, true},      {"notes.txt", false, true},
-      {"movie", false, true},      {"mov", false, true},        {"a.mov.bak", false, true},
+      {"clip.mov", true, true}, {"CLIP.MOV", true, true}, {"a.qt", true, true},
+      {"a.Mpg", true, true},    {"a.mpeg", true, true},   {"my.clip.mp4", true, true},
+      {"a.mkv", false, true},   {"a.avi", false, true},   {"notes.txt", false, true},
+      {"movie", false, true},   {"mov", false, true},     {"a.mov.bak", false, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MovieTypes::QuicktimeFile()->Admits(c.file), c.quicktime) << c.file;

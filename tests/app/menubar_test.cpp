@@ -83,7 +83,8 @@ TEST(MenuBar1Test, QuitComesBeforeAboutAndDeleteHasNoShortcut) {
   for (int i = 0; i < edit->Count(); ++i) {
     const auto item = edit->Item(i);
     if (item->IsSeparator()) continue;
-    EXPECT_EQ(item->KeyboardShortcut.isEmpty(), item->Name == "EditClear") << item->Name.toStdString();
+    EXPECT_EQ(item->KeyboardShortcut.isEmpty(), item->Name == "EditClear")
+        << item->Name.toStdString();
   }
   MenuBar1::_implicitInstance.reset();
 }

@@ -1,6 +1,8 @@
 // Start-up in the test's own process: the order of the steps, the shared menu bar, files
 // handed to the application, the About item's enabling, Ctrl+O on every tab, and closing.
 
+#include "app/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,7 +14,6 @@
 
 #include "app/app.h"
 #include "app/menubar1.h"
-#include "app/startup.h"
 #include "dialogs/wndabout.h"
 #include "mainwindow/wndskybox.h"
 #include "platform/gui/application.h"
@@ -43,8 +44,8 @@ fs::path SolidMovie(const std::string& name, int seed) {
     video.width = 32;
     video.height = 24;
     testenc::WriteMovie(path, video, [seed](int index, const testenc::RGBAFrame& f) {
-      f.Fill(0, 0, f.width, f.height, static_cast<uint8_t>(seed * 100), static_cast<uint8_t>(index * 40),
-             200);
+      f.Fill(0, 0, f.width, f.height, static_cast<uint8_t>(seed * 100),
+             static_cast<uint8_t>(index * 40), 200);
     });
   }
   return path;

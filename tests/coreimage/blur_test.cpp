@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Radii, BlurAccuracy,
 
 TEST(Blur, GrowsTheExtentByCeilingOfThreeRadii) {
   const auto image = OpaqueImage(MakePicture(5, 4, [](int, int) { return qRgb(9, 9, 9); }));
-  for (const auto& [radius, grow] : {std::pair{0.0, 0}, {0.2, 1}, {1.0, 3}, {2.5, 8}, {64.0, 192}}) {
+  for (const auto& [radius, grow] :
+       {std::pair{0.0, 0}, {0.2, 1}, {1.0, 3}, {2.5, 8}, {64.0, 192}}) {
     CIFilterGaussianBlurMBS filter;
     filter.inputImage = image;
     filter.inputRadius = radius;

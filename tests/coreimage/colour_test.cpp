@@ -16,7 +16,9 @@ namespace {
 // Every 8-bit code in every channel, in rows of 256.
 gui::PictureRef EveryCode() {
   return MakePicture(256, 3, [](int x, int y) {
-    return y == 0 ? qRgb(x, 255 - x, x / 2) : y == 1 ? qRgb(x / 3, x, 255 - x) : qRgb(255 - x, x / 5, x);
+    return y == 0   ? qRgb(x, 255 - x, x / 2)
+           : y == 1 ? qRgb(x / 3, x, 255 - x)
+                    : qRgb(255 - x, x / 5, x);
   });
 }
 
@@ -48,7 +50,8 @@ TEST(RoundTrip, TakesOpacityFromTheMaskGreyBlackOpaque) {
     for (int y = 0; y < 3; ++y) {
       for (int x = 0; x < 256; ++x) {
         const QRgb colour = PixelOf(*picture, x, y);
-        const QRgb expected = qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), 255 - x));
+        const QRgb expected =
+            qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), 255 - x));
         ASSERT_EQ(StoredPixelOf(*rendered, x, y), expected) << x << "," << y;
       }
     }
@@ -66,7 +69,8 @@ TEST(RoundTrip, RendersClearBeyondThePicture) {
 TEST(RoundTrip, TakesTheBitmapAsItWasWhenTaken) {
   const auto picture = MakePicture(4, 4, [](int, int) { return qRgb(10, 20, 30); });
   const auto black = MakePicture(4, 4, [](int, int) { return qRgb(0, 0, 0); });
-  const auto image = NewCIImagewithCGImageMBS(CGCreateImageMBS(BitmapMBS(*picture), BitmapMBS(*black)));
+  const auto image =
+      NewCIImagewithCGImageMBS(CGCreateImageMBS(BitmapMBS(*picture), BitmapMBS(*black)));
   picture->RGBSurface().SetPixel(1, 1, QColor(250, 250, 250));
   EXPECT_EQ(StoredPixelOf(*image->RenderPicture(), 1, 1), qRgb(10, 20, 30));
 }
@@ -90,10 +94,10 @@ int ExpectedChannel(QRgb colour, int channel, double factor) {
 TEST(Saturation, MovesEachColourFromItsLinearLuminanceByTheFactor) {
   // Mid colours, where luminance in linear light and in sRGB codes differ the most; the
   // last two pass the range at factor 2 and must clamp.
-  const std::vector<QRgb> colours = {qRgb(200, 50, 50), qRgb(40, 160, 90), qRgb(90, 90, 230),
-                                     qRgb(128, 128, 128), qRgb(255, 0, 0), qRgb(10, 250, 30)};
-  const auto picture = MakePicture(static_cast<int>(colours.size()), 1,
-                                   [&](int x, int) { return colours[x]; });
+  const std::vector<QRgb> colours = {qRgb(200, 50, 50),   qRgb(40, 160, 90), qRgb(90, 90, 230),
+                                     qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(10, 250, 30)};
+  const auto picture =
+      MakePicture(static_cast<int>(colours.size()), 1, [&](int x, int) { return colours[x]; });
   const auto image = OpaqueImage(picture);
   for (double factor : {0.0, 0.5, 1.0, 2.0}) {
     const auto rendered = Saturated(image, factor)->RenderPicture();
@@ -116,7 +120,8 @@ TEST(Saturation, MovesEachColourFromItsLinearLuminanceByTheFactor) {
 TEST(Saturation, KeepsOpacityAndWorksOnPremultipliedPixels) {
   const auto picture = MakePicture(1, 1, [](int, int) { return qRgb(200, 50, 50); });
   const auto mask = MakePicture(1, 1, [](int, int) { return qRgb(127, 127, 127); });
-  const auto image = NewCIImagewithCGImageMBS(CGCreateImageMBS(BitmapMBS(*picture), BitmapMBS(*mask)));
+  const auto image =
+      NewCIImagewithCGImageMBS(CGCreateImageMBS(BitmapMBS(*picture), BitmapMBS(*mask)));
   const QRgb got = StoredPixelOf(*Saturated(image, 0.0)->RenderPicture(), 0, 0);
   const int grey = ExpectedChannel(qRgb(200, 50, 50), 0, 0.0);
   EXPECT_EQ(qAlpha(got), 128);

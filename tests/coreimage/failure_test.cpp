@@ -29,15 +29,57 @@ TEST(FilterFailure, InvalidInputsFailWhenTheOutputIsAskedFor) {
   };
   const std::vector<Case> cases = {
       {"blur without image", [] { return CIFilterGaussianBlurMBS().outputImage(); }},
-      {"blur radius NaN", [&] { CIFilterGaussianBlurMBS f; f.inputImage = image; f.inputRadius = kNaN; return f.outputImage(); }},
-      {"blur radius negative", [&] { CIFilterGaussianBlurMBS f; f.inputImage = image; f.inputRadius = -1; return f.outputImage(); }},
-      {"blur radius infinite", [&] { CIFilterGaussianBlurMBS f; f.inputImage = image; f.inputRadius = kInfinity; return f.outputImage(); }},
+      {"blur radius NaN",
+       [&] {
+         CIFilterGaussianBlurMBS f;
+         f.inputImage = image;
+         f.inputRadius = kNaN;
+         return f.outputImage();
+       }},
+      {"blur radius negative",
+       [&] {
+         CIFilterGaussianBlurMBS f;
+         f.inputImage = image;
+         f.inputRadius = -1;
+         return f.outputImage();
+       }},
+      {"blur radius infinite",
+       [&] {
+         CIFilterGaussianBlurMBS f;
+         f.inputImage = image;
+         f.inputRadius = kInfinity;
+         return f.outputImage();
+       }},
       {"colour without image", [] { return CIFilterColorControlsMBS().outputImage(); }},
-      {"saturation NaN", [&] { CIFilterColorControlsMBS f; f.inputImage = image; f.inputSaturation = kNaN; return f.outputImage(); }},
+      {"saturation NaN",
+       [&] {
+         CIFilterColorControlsMBS f;
+         f.inputImage = image;
+         f.inputSaturation = kNaN;
+         return f.outputImage();
+       }},
       {"bloom without image", [] { return CIFilterBloomMBS().outputImage(); }},
-      {"bloom radius negative", [&] { CIFilterBloomMBS f; f.inputImage = image; f.inputRadius = -0.5; return f.outputImage(); }},
-      {"bloom intensity infinite", [&] { CIFilterBloomMBS f; f.inputImage = image; f.inputIntensity = kInfinity; return f.outputImage(); }},
-      {"transform that cannot be inverted", [&] { NSAffineTransformMBS t; t.m11 = 0; t.m12 = 0; return image->ImageByApplyingTransform(t); }},
+      {"bloom radius negative",
+       [&] {
+         CIFilterBloomMBS f;
+         f.inputImage = image;
+         f.inputRadius = -0.5;
+         return f.outputImage();
+       }},
+      {"bloom intensity infinite",
+       [&] {
+         CIFilterBloomMBS f;
+         f.inputImage = image;
+         f.inputIntensity = kInfinity;
+         return f.outputImage();
+       }},
+      {"transform that cannot be inverted",
+       [&] {
+         NSAffineTransformMBS t;
+         t.m11 = 0;
+         t.m12 = 0;
+         return image->ImageByApplyingTransform(t);
+       }},
   };
   for (const auto& c : cases) EXPECT_THROW(c.output(), Error) << c.what;
 }
@@ -66,7 +108,8 @@ TEST(FilterSeam, SeesEachOutputRequestAndItsExceptionIsTheFilters) {
   bloom.inputRadius = 3.0;
   EXPECT_THROW(bloom.outputImage(), Error);
   seams::SetFilterObserver(previous);
-  EXPECT_EQ(seen, (std::vector<std::pair<std::string, double>>{{"CIBloom", 2.0}, {"CIBloom", 3.0}}));
+  EXPECT_EQ(seen,
+            (std::vector<std::pair<std::string, double>>{{"CIBloom", 2.0}, {"CIBloom", 3.0}}));
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ gui::PictureRef CoordinatePicture(int width, int height) {
 }
 
 CIImageRef OpaqueImage(const gui::PictureRef& picture) {
-  auto mask = MakePicture(picture->Width(), picture->Height(), [](int, int) { return qRgb(0, 0, 0); });
+  auto mask =
+      MakePicture(picture->Width(), picture->Height(), [](int, int) { return qRgb(0, 0, 0); });
   return NewCIImagewithCGImageMBS(CGCreateImageMBS(BitmapMBS(*picture), BitmapMBS(*mask)));
 }
 
@@ -78,8 +79,9 @@ std::vector<QRgb> Encode(const LinearImage& image) {
         pixels.push_back(0);
         continue;
       }
-      const QRgb straight = qRgba(ReferenceEncode(p[0] / alpha), ReferenceEncode(p[1] / alpha),
-                                  ReferenceEncode(p[2] / alpha), static_cast<int>(std::lround(alpha * 255)));
+      const QRgb straight =
+          qRgba(ReferenceEncode(p[0] / alpha), ReferenceEncode(p[1] / alpha),
+                ReferenceEncode(p[2] / alpha), static_cast<int>(std::lround(alpha * 255)));
       pixels.push_back(qPremultiply(straight));
     }
   }
@@ -129,7 +131,8 @@ LinearImage ReferenceBlur(const LinearImage& in, double sigma, const Rect& outAr
   const int reach = static_cast<int>(std::ceil(6 * sigma));
   std::vector<double> kernel(2 * reach + 1);
   double sum = 0;
-  for (int k = -reach; k <= reach; ++k) sum += kernel[k + reach] = std::exp(-0.5 * k * k / (sigma * sigma));
+  for (int k = -reach; k <= reach; ++k)
+    sum += kernel[k + reach] = std::exp(-0.5 * k * k / (sigma * sigma));
   for (double& w : kernel) w /= sum;
 
   // Across, over every input row, then down.

@@ -23,8 +23,8 @@ QRgb PixelOf(const gui::Picture& picture, int x, int y);
 // Premultiplied ARGB, as the picture holds it.
 QRgb StoredPixelOf(const gui::Picture& picture, int x, int y);
 
-double ReferenceDecode(int code);     // sRGB code -> linear light
-int ReferenceEncode(double linear);   // linear light -> nearest sRGB code, clamped
+double ReferenceDecode(int code);    // sRGB code -> linear light
+int ReferenceEncode(double linear);  // linear light -> nearest sRGB code, clamped
 
 // Linear premultiplied pixels of a rectangle, for reference computations.
 struct LinearImage {

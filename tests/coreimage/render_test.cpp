@@ -63,13 +63,12 @@ TEST(RegionRender, EqualsTheCutOutOfTheWholeRender) {
       const auto chain = Chain(image, blurRadius, 8.5, degrees);
       const Rect& e = chain->Extent();
       const auto whole = chain->RenderPicture();
-      const std::vector<Rect> areas = {
-          {e.x + 30, e.y + 25, 17, 11},                  // inside
-          {e.x - 5, e.y + 10, 20, 9},                    // across the left edge
-          {e.Right() - 3, e.Bottom() - 2, 8, 6},         // across a corner
-          {e.x + 1, e.y + 40, 1, 1},                     // one pixel
-          {e.Right() + 10, e.y, 5, 5},                   // outside: clear
-          e};
+      const std::vector<Rect> areas = {{e.x + 30, e.y + 25, 17, 11},  // inside
+                                       {e.x - 5, e.y + 10, 20, 9},    // across the left edge
+                                       {e.Right() - 3, e.Bottom() - 2, 8, 6},  // across a corner
+                                       {e.x + 1, e.y + 40, 1, 1},              // one pixel
+                                       {e.Right() + 10, e.y, 5, 5},            // outside: clear
+                                       e};
       for (const Rect& area : areas) {
         EXPECT_EQ(chain->RenderPicture(area)->Image(), CutOut(*whole, e, area))
             << degrees << " degrees, blur " << blurRadius << ", area " << area.x << "," << area.y

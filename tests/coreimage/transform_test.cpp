@@ -79,7 +79,8 @@ TEST(Turn, OtherAnglesSampleBilinearlyInsideTheTurnedBounds) {
   EXPECT_EQ(e, (Rect{-1, -21, 57, 57}));
   const auto rendered = turned->RenderPicture();
   const auto at = [&](double x, double y) {
-    return PixelOf(*rendered, static_cast<int>(std::floor(x)) - e.x, static_cast<int>(std::floor(y)) - e.y);
+    return PixelOf(*rendered, static_cast<int>(std::floor(x)) - e.x,
+                   static_cast<int>(std::floor(y)) - e.y);
   };
   EXPECT_EQ(at(20, 10), qRgb(60, 120, 180));  // from (12.5, 19.3) of the square
   EXPECT_EQ(at(27, 15), qRgb(60, 120, 180));  // from (16.1, 27.2)

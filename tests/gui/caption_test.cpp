@@ -23,15 +23,19 @@ class CaptionWindow : public gui::Window {
   }
   void CreateControls() override {
     auto& tabs = AddControl<gui::TabPanel>("TabPanel1");
-    tabs.ApplyDesignValues({{"Left", 10}, {"Top", 10}, {"Width", 200}, {"Height", 150},
-                            {"TabDefinition", "Movie\rSky & Sea"}, {"Value", 0}});
+    tabs.ApplyDesignValues({{"Left", 10},
+                            {"Top", 10},
+                            {"Width", 200},
+                            {"Height", 150},
+                            {"TabDefinition", "Movie\rSky & Sea"},
+                            {"Value", 0}});
     auto& button = AddControl<gui::PushButton>("btnTom");
-    button.ApplyDesignValues({{"Left", 220}, {"Top", 10}, {"Width", 160}, {"Height", 20},
-                              {"Caption", "Tom &Jerry"}});
+    button.ApplyDesignValues(
+        {{"Left", 220}, {"Top", 10}, {"Width", 160}, {"Height", 20}, {"Caption", "Tom &Jerry"}});
     button.Action = [this](gui::PushButton&) { ++pushes; };
     auto& box = AddControl<gui::CheckBox>("chkRock");
-    box.ApplyDesignValues({{"Left", 220}, {"Top", 40}, {"Width", 160}, {"Height", 20},
-                           {"Caption", "Rock &Roll"}});
+    box.ApplyDesignValues(
+        {{"Left", 220}, {"Top", 40}, {"Width", 160}, {"Height", 20}, {"Caption", "Rock &Roll"}});
     box.Action = [this](gui::CheckBox&) { ++ticks; };
   }
 };

@@ -130,9 +130,12 @@ TEST_F(DesktopTest, TheOpenDialogShowsReadableFiltersAndMatchesAnyCase) {
     QString shown;
     std::set<QString> listed;
   } cases[] = {
-      {"quicktime", "Movies (*.mov *.qt *.mpg *.mpeg *.mp4)",
+      {"quicktime",
+       "Movies (*.mov *.qt *.mpg *.mpeg *.mp4)",
        {"A.MOV", "b.mp4", "c.Mpeg", "d.qt", "e.MPG"}},
-      {"anything", "All files (*)", {"A.MOV", "b.mp4", "c.Mpeg", "d.qt", "e.MPG", "notes.txt", "f.PNG"}},
+      {"anything",
+       "All files (*)",
+       {"A.MOV", "b.mp4", "c.Mpeg", "d.qt", "e.MPG", "notes.txt", "f.PNG"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type.toStdString());
@@ -160,13 +163,12 @@ TEST_F(DesktopTest, TheSaveDialogShowsThePngTypeAndTheProposedName) {
     EXPECT_EQ(ListedAfterLoading(dialog, 1), std::set<QString>{"f.PNG"});
     Choose(dialog, fixtures + "/sky_cross.png");
   });
-  const gui::FolderItemRef chosen = gui::Responder().GetSaveFolderItem("image/png", "sky_cross.png");
+  const gui::FolderItemRef chosen =
+      gui::Responder().GetSaveFolderItem("image/png", "sky_cross.png");
   ASSERT_TRUE(chosen);
   EXPECT_EQ(QString::fromStdString(chosen->NativePath().string()), fixtures + "/sky_cross.png");
 
-  WhenShown<QFileDialog>([&](QFileDialog& dialog) {
-    Choose(dialog, fixtures);
-  });
+  WhenShown<QFileDialog>([&](QFileDialog& dialog) { Choose(dialog, fixtures); });
   EXPECT_TRUE(gui::Responder().SelectFolder());
 }
 
@@ -182,7 +184,10 @@ TEST_F(DesktopTest, ADesktopChooserGetsTheLabelAndCaseBlindPatterns) {
     QString gtkLabel;
     std::vector<QString> admitted, refused;
   } cases[] = {
-      {"quicktime", "Movies", {"A.MOV", "b.mp4", "c.Mpeg", "d.qt", "e.MPG"}, {"notes.txt", "f.PNG", "mov"}},
+      {"quicktime",
+       "Movies",
+       {"A.MOV", "b.mp4", "c.Mpeg", "d.qt", "e.MPG"},
+       {"notes.txt", "f.PNG", "mov"}},
       {"anything", "All files", {"A.MOV", "notes.txt", "README"}, {}},
       {"image/png", "PNG image", {"f.PNG", "sky.png"}, {"A.MOV", "png"}},
   };
@@ -260,7 +265,8 @@ int main(int argc, char** argv) {
   homeFolder = homeTemplate;
   fixtures = fixtureTemplate;
   setenv("HOME", homeTemplate, 1);
-  for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
+  for (const char* name :
+       {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
     unsetenv(name);
   }
   WriteFixtures();

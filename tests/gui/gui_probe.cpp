@@ -36,7 +36,9 @@ const QString scenario = qEnvironmentVariable("GUI_PROBE_SCENARIO");
 class MainWindow : public gui::Window {
  public:
   static constexpr const char* kClassName = "probe.MainWindow";
-  void Layout() override { ApplyDesignValues({{"Width", 200}, {"Height", 100}, {"Visible", true}}); }
+  void Layout() override {
+    ApplyDesignValues({{"Width", 200}, {"Height", 100}, {"Visible", true}});
+  }
   void CreateControls() override {
     if (scenario != "exception") return;
     // A repeating timer that fails at every tick: one message box, and the loop ends.

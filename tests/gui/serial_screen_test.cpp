@@ -3,13 +3,12 @@
 // test command releases the key whatever happens.
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <cstdlib>
 #include <memory>
-
-#include <xcb/xcb.h>
 
 #include "platform/gui/picture.h"
 #include "platform/gui/system.h"
@@ -33,9 +32,13 @@ class ShapedWindow : public gui::Window {
  public:
   bool transparentAtOpen = false;
   void Layout() override {
-    ApplyDesignValues({{"Width", 200}, {"Height", 100}, {"MacProcID", 1104},
-                       {"HasBackColor", true}, {"BackColor", QColor(255, 0, 0)},
-                       {"Visible", true}, {"Resizeable", false}});
+    ApplyDesignValues({{"Width", 200},
+                       {"Height", 100},
+                       {"MacProcID", 1104},
+                       {"HasBackColor", true},
+                       {"BackColor", QColor(255, 0, 0)},
+                       {"Visible", true},
+                       {"Resizeable", false}});
   }
   void Event_Open() override {
     MakeTransparent();
@@ -61,8 +64,9 @@ TEST(ShapeMask, LeavesTheCutPartsOutOfTheWindow) {
   // No compositing manager runs under Xvfb: the background stays opaque.
   EXPECT_FALSE(window->transparentAtOpen);
 
-  const QImage screen =
-      QGuiApplication::primaryScreen()->grabWindow(0, window->Left(), window->Top(), 200, 100).toImage();
+  const QImage screen = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, window->Left(), window->Top(), 200, 100)
+                            .toImage();
   EXPECT_EQ(QColor(screen.pixel(50, 50)), QColor(255, 0, 0));
   EXPECT_NE(QColor(screen.pixel(150, 50)), QColor(255, 0, 0));
   window->Close();

@@ -1,12 +1,12 @@
 // System services: web addresses reach the desktop only when they are http or https.
 
+#include "platform/gui/system.h"
+
 #include <gtest/gtest.h>
 
 #include <QDesktopServices>
 #include <QObject>
 #include <QUrl>
-
-#include "platform/gui/system.h"
 
 namespace {
 

@@ -34,25 +34,41 @@ class ProbeWindow : public gui::Window {
   void CreateControls() override {
     events.push_back("CreateControls");
     auto& slider = AddControl<gui::Slider>("sldBlur");
-    slider.ApplyDesignValues({{"Left", 10}, {"Top", 10}, {"Width", 120}, {"Height", 16},
-                              {"Minimum", -50}, {"Maximum", 50}, {"Value", 7},
-                              {"PageStep", 16}, {"LiveScroll", false}, {"AutoDeactivate", true}});
+    slider.ApplyDesignValues({{"Left", 10},
+                              {"Top", 10},
+                              {"Width", 120},
+                              {"Height", 16},
+                              {"Minimum", -50},
+                              {"Maximum", 50},
+                              {"Value", 7},
+                              {"PageStep", 16},
+                              {"LiveScroll", false},
+                              {"AutoDeactivate", true}});
     slider.ValueChanged = [](gui::Slider&) { events.push_back("ValueChanged"); };
 
     auto& box = AddControl<gui::CheckBox>("chkFlip");
-    box.ApplyDesignValues({{"Left", 10}, {"Top", 40}, {"Width", 120}, {"Height", 20},
-                           {"Caption", "Flip"}, {"Value", true}, {"DataSource", ""}});
+    box.ApplyDesignValues({{"Left", 10},
+                           {"Top", 40},
+                           {"Width", 120},
+                           {"Height", 20},
+                           {"Caption", "Flip"},
+                           {"Value", true},
+                           {"DataSource", ""}});
     box.Action = [](gui::CheckBox&) { events.push_back("CheckAction"); };
 
     auto& tabs = AddControl<gui::TabPanel>("TabPanel1");
-    tabs.ApplyDesignValues({{"Left", 150}, {"Top", 10}, {"Width", 160}, {"Height", 160},
-                            {"TabDefinition", "Movie\rTiling\rFaces"}, {"Value", 2},
+    tabs.ApplyDesignValues({{"Left", 150},
+                            {"Top", 10},
+                            {"Width", 160},
+                            {"Height", 160},
+                            {"TabDefinition", "Movie\rTiling\rFaces"},
+                            {"Value", 2},
                             {"SmallTabs", false}});
     tabs.Change = [](gui::TabPanel&) { events.push_back("Change"); };
 
     auto& label = AddControl<gui::StaticText>("StaticText1");
-    label.ApplyDesignValues({{"Left", 10}, {"Top", 70}, {"Width", 120}, {"Height", 20},
-                             {"Text", "Version <version>"}});
+    label.ApplyDesignValues(
+        {{"Left", 10}, {"Top", 70}, {"Width", 120}, {"Height", 20}, {"Text", "Version <version>"}});
     label.Open = [this](gui::StaticText& l) {
       // The controls all exist when a label opens.
       events.push_back(FindControl("TabPanel1") != nullptr ? "LabelOpen" : "LabelOpen early");
@@ -64,9 +80,7 @@ class ProbeWindow : public gui::Window {
     events.push_back(&window == this ? "AddMenuHandlers" : "AddMenuHandlers(other)");
   }
 
-  void Event_Open() override {
-    events.push_back(Widget()->isVisible() ? "Open (shown)" : "Open");
-  }
+  void Event_Open() override { events.push_back(Widget()->isVisible() ? "Open (shown)" : "Open"); }
 
   void Event_Close() override { events.push_back("Close"); }
 };
@@ -97,7 +111,8 @@ TEST_F(WindowConstruction, AppliesDesignValuesWithoutRunningHandlers) {
   ASSERT_TRUE(guitest::WaitExposed(window->Widget()));
   guitest::Pump(20);
   for (const QString& event : events) {
-    EXPECT_TRUE(event != "ValueChanged" && event != "CheckAction" && event != "Change") << event.toStdString();
+    EXPECT_TRUE(event != "ValueChanged" && event != "CheckAction" && event != "Change")
+        << event.toStdString();
   }
   EXPECT_EQ(window->Control<gui::Slider>("sldBlur").Value(), 7);
   EXPECT_EQ(window->Control<gui::Slider>("sldBlur").Minimum(), -50);

@@ -32,32 +32,59 @@ class PagesWindow : public gui::Window {
 
   void CreateControls() override {
     auto& tabs = AddControl<gui::TabPanel>("TabPanel1");
-    tabs.ApplyDesignValues({{"Left", 20}, {"Top", 14}, {"Width", 502}, {"Height", 411},
-                            {"TabDefinition", "Movie\rTiling\rFaces"}, {"Value", 0}});
+    tabs.ApplyDesignValues({{"Left", 20},
+                            {"Top", 14},
+                            {"Width", 502},
+                            {"Height", 411},
+                            {"TabDefinition", "Movie\rTiling\rFaces"},
+                            {"Value", 0}});
     auto& canvas = AddControl<gui::Canvas>("cnvCrossPreview");
-    canvas.ApplyDesignValues({{"Left", 31}, {"Top", 55}, {"Width", 480}, {"Height", 360},
-                              {"TabPanelIndex", 2}, {"InitialParent", "TabPanel1"}});
+    canvas.ApplyDesignValues({{"Left", 31},
+                              {"Top", 55},
+                              {"Width", 480},
+                              {"Height", 360},
+                              {"TabPanelIndex", 2},
+                              {"InitialParent", "TabPanel1"}});
     auto& hint = AddControl<gui::StaticText>("StaticText10");
-    hint.ApplyDesignValues({{"Left", 44}, {"Top", 55}, {"Width", 454}, {"Height", 20},
-                            {"TabPanelIndex", 2}, {"Text", "hint"},
+    hint.ApplyDesignValues({{"Left", 44},
+                            {"Top", 55},
+                            {"Width", 454},
+                            {"Height", 20},
+                            {"TabPanelIndex", 2},
+                            {"Text", "hint"},
                             {"InitialParent", "cnvCrossPreview"}});
     auto& player = AddControl<gui::Canvas>("movPlayer");
-    player.ApplyDesignValues({{"Left", 99}, {"Top", 53}, {"Width", 344}, {"Height", 360},
-                              {"TabPanelIndex", 1}, {"Visible", false},
+    player.ApplyDesignValues({{"Left", 99},
+                              {"Top", 53},
+                              {"Width", 344},
+                              {"Height", 360},
+                              {"TabPanelIndex", 1},
+                              {"Visible", false},
                               {"InitialParent", "TabPanel1"}});
     auto& field = AddControlAt<gui::EditField>("skySuffix", 0);
-    field.ApplyDesignValues({{"Left", 347}, {"Top", 392}, {"Width", 128}, {"Height", 22},
-                             {"TabPanelIndex", 3}, {"Text", "_plusZ"},
+    field.ApplyDesignValues({{"Left", 347},
+                             {"Top", 392},
+                             {"Width", 128},
+                             {"Height", 22},
+                             {"TabPanelIndex", 3},
+                             {"Text", "_plusZ"},
                              {"InitialParent", "TabPanel1"}});
     auto& slider = AddControl<gui::Slider>("sldBlur");
-    slider.ApplyDesignValues({{"Left", 659}, {"Top", 64}, {"Width", 131}, {"Height", 16},
-                              {"Minimum", 0}, {"Maximum", 64}, {"Value", 0}, {"PageStep", 16}});
+    slider.ApplyDesignValues({{"Left", 659},
+                              {"Top", 64},
+                              {"Width", 131},
+                              {"Height", 16},
+                              {"Minimum", 0},
+                              {"Maximum", 64},
+                              {"Value", 0},
+                              {"PageStep", 16}});
     auto& side = AddControl<gui::Canvas>("cnvSide");
     side.ApplyDesignValues({{"Left", 534}, {"Top", 200}, {"Width", 100}, {"Height", 100}});
 
     tabs.Change = [this](gui::TabPanel& panel) {
       changes.push_back(panel.Value());
-      pageTwoShownAtChange.push_back(Control("cnvCrossPreview").Widget()->isVisibleTo(ContentWidget()));
+      pageTwoShownAtChange.push_back(
+          Control("cnvCrossPreview").Widget()->isVisibleTo(ContentWidget()));
     };
     side.Paint = [this](gui::Canvas&, gui::Graphics& g) {
       ++canvasPaints;

@@ -23,7 +23,9 @@ class DropWindow : public gui::Window {
   bool refuse = false;
   std::vector<QString> events;
 
-  void Layout() override { ApplyDesignValues({{"Width", 300}, {"Height", 200}, {"Visible", true}}); }
+  void Layout() override {
+    ApplyDesignValues({{"Width", 300}, {"Height", 200}, {"Visible", true}});
+  }
   void Event_Open() override { AcceptFileDrop(acceptedType); }
   bool Event_DragEnter(gui::DragItem&, int) override {
     events.push_back("enter");

@@ -20,11 +20,13 @@ namespace {
 class ParentWindow : public gui::Window {
  public:
   int clicks = 0;
-  void Layout() override { ApplyDesignValues({{"Width", 500}, {"Height", 300}, {"Visible", true}}); }
+  void Layout() override {
+    ApplyDesignValues({{"Width", 500}, {"Height", 300}, {"Visible", true}});
+  }
   void CreateControls() override {
     auto& button = AddControl<gui::PushButton>("btn");
-    button.ApplyDesignValues({{"Left", 20}, {"Top", 250}, {"Width", 100}, {"Height", 20},
-                              {"Caption", "Go"}});
+    button.ApplyDesignValues(
+        {{"Left", 20}, {"Top", 250}, {"Width", 100}, {"Height", 20}, {"Caption", "Go"}});
     button.Action = [this](gui::PushButton&) { ++clicks; };
   }
 };
@@ -35,13 +37,21 @@ class ProgressSheet : public gui::Window {
   int barPaints = 0;
   int firstPaintMaximum = -1;
   void Layout() override {
-    ApplyDesignValues({{"Width", 320}, {"Height", 80}, {"Frame", 8}, {"Title", "Progress"},
-                       {"Visible", false}, {"Resizeable", false}});
+    ApplyDesignValues({{"Width", 320},
+                       {"Height", 80},
+                       {"Frame", 8},
+                       {"Title", "Progress"},
+                       {"Visible", false},
+                       {"Resizeable", false}});
   }
   void CreateControls() override {
     auto& bar = AddControl<gui::ProgressBar>("progbar");
-    bar.ApplyDesignValues({{"Left", 20}, {"Top", 14}, {"Width", 280}, {"Height", 14},
-                           {"Value", 0}, {"Maximum", 100}});
+    bar.ApplyDesignValues({{"Left", 20},
+                           {"Top", 14},
+                           {"Width", 280},
+                           {"Height", 14},
+                           {"Value", 0},
+                           {"Maximum", 100}});
     auto& probe = AddControl<gui::Canvas>("paintProbe");
     probe.ApplyDesignValues({{"Left", 0}, {"Top", 70}, {"Width", 10}, {"Height", 10}});
     probe.Paint = [this](gui::Canvas&, gui::Graphics&) {

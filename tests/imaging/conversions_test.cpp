@@ -23,7 +23,8 @@ QImage Part(const gui::Picture& picture, int x, int y, int w, int h) {
 
 TEST(PictureToCIImage, WithoutMaskGivesAnOpaqueImageOfThePicture) {
   // Translucent pixels too: without a mask every pixel is opaque, in its own colour.
-  const auto picture = MakePicture(9, 7, [](int x, int y) { return qRgba(x * 20, y * 30, 99, x == 3 ? 128 : 255); });
+  const auto picture =
+      MakePicture(9, 7, [](int x, int y) { return qRgba(x * 20, y * 30, 99, x == 3 ? 128 : 255); });
   const auto image = M::PictureToCIImage(picture, nullptr);
   EXPECT_EQ(image->Extent(), (coreimage::Rect{0, 0, 9, 7}));
   const auto rendered = image->RenderPicture();
@@ -37,12 +38,15 @@ TEST(PictureToCIImage, WithoutMaskGivesAnOpaqueImageOfThePicture) {
 
 TEST(PictureToCIImage, PaintsTheCallersMaskBlackOverThePictureFirst) {
   const auto picture = CoordinatePicture(6, 4);
-  const auto mask = MakePicture(8, 5, [](int x, int) { return x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0); });
+  const auto mask =
+      MakePicture(8, 5, [](int x, int) { return x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0); });
   const auto rendered = M::PictureToCIImage(picture, mask)->RenderPicture();
   EXPECT_EQ(rendered->Image(), picture->Image());  // opaque everywhere, as the picture
   for (int y = 0; y < 5; ++y) {
     for (int x = 0; x < 8; ++x) {
-      const QRgb expected = x < 6 && y < 4 ? qRgb(0, 0, 0) : x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+      const QRgb expected = x < 6 && y < 4 ? qRgb(0, 0, 0)
+                            : x % 2        ? qRgb(255, 255, 255)
+                                           : qRgb(0, 0, 0);
       EXPECT_EQ(PixelOf(*mask, x, y), expected) << x << "," << y;
     }
   }
@@ -105,7 +109,8 @@ TEST(FacePipeline, TurnsTheFrameUpsideDownAndMirrorsItWhenFlipped) {
     const auto face = Face(frame, true);
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
-        ASSERT_EQ(PixelOf(*face, x, y), PixelOf(*frame, w - 1 - x, h - 1 - y)) << w << "x" << h << " at " << x << "," << y;
+        ASSERT_EQ(PixelOf(*face, x, y), PixelOf(*frame, w - 1 - x, h - 1 - y))
+            << w << "x" << h << " at " << x << "," << y;
       }
     }
   }

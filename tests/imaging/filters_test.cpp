@@ -2,6 +2,8 @@
 // without making a filter or transform; other settings reach the filter scaled as the
 // module scales them; a failure shows one message and gives nil.
 
+#include "platform/coreimage/filters.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 
 #include "imaging/mbs_coreimageutils.h"
 #include "platform/coreimage/error.h"
-#include "platform/coreimage/filters.h"
 #include "platform/coreimage/seams.h"
 #include "recording_responder.h"
 #include "tests/coreimage/pictures.h"
@@ -81,9 +82,12 @@ TEST(NeutralSettings, HandOnAnAbsentImageAsAbsentWithoutAMessage) {
 TEST(NeutralSettings, OnlyExactValuesAreNeutral) {
   const auto image = AnImage();
   const std::vector<std::pair<Call, Made>> cases = {
-      {{"GaussianBlur(image, 0.5)", [](const CIImageRef& i) { return M::GaussianBlur(i, 0.5); }}, {1, 0, {}}},
-      {{"Saturation(image, 99.99)", [](const CIImageRef& i) { return M::Saturation(i, 99.99); }}, {1, 0, {}}},
-      {{"Bloom(image, 1e-9, 10)", [](const CIImageRef& i) { return M::Bloom(i, 1e-9, 10); }}, {1, 0, {}}},
+      {{"GaussianBlur(image, 0.5)", [](const CIImageRef& i) { return M::GaussianBlur(i, 0.5); }},
+       {1, 0, {}}},
+      {{"Saturation(image, 99.99)", [](const CIImageRef& i) { return M::Saturation(i, 99.99); }},
+       {1, 0, {}}},
+      {{"Bloom(image, 1e-9, 10)", [](const CIImageRef& i) { return M::Bloom(i, 1e-9, 10); }},
+       {1, 0, {}}},
       {{"Rotate(image, 360)", [](const CIImageRef& i) { return M::Rotate(i, 360); }}, {0, 1, {}}},
   };
   for (const auto& [call, expected] : cases) {
@@ -180,10 +184,14 @@ TEST(FilterFailure, ShowsOneMessageAndGivesNil) {
 TEST(FilterFailure, InvalidInputsAndAnAbsentImageFailTheSameWay) {
   const auto image = AnImage();
   const std::vector<Failure> cases = {
-      {"blur radius NaN", [](const CIImageRef& i) { return M::GaussianBlur(i, kNaN); }, kBlurFailed},
-      {"blur radius negative", [](const CIImageRef& i) { return M::GaussianBlur(i, -2); }, kBlurFailed},
-      {"saturation NaN", [](const CIImageRef& i) { return M::Saturation(i, kNaN); }, kSaturationFailed},
-      {"bloom radius negative", [](const CIImageRef& i) { return M::Bloom(i, 40, -8); }, kBloomFailed},
+      {"blur radius NaN", [](const CIImageRef& i) { return M::GaussianBlur(i, kNaN); },
+       kBlurFailed},
+      {"blur radius negative", [](const CIImageRef& i) { return M::GaussianBlur(i, -2); },
+       kBlurFailed},
+      {"saturation NaN", [](const CIImageRef& i) { return M::Saturation(i, kNaN); },
+       kSaturationFailed},
+      {"bloom radius negative", [](const CIImageRef& i) { return M::Bloom(i, 40, -8); },
+       kBloomFailed},
   };
   for (const auto& failure : cases) {
     CIImageRef result = image;

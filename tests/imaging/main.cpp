@@ -1,7 +1,8 @@
 // The image module draws on pictures and shows its messages through the responder that
 // each test installs; no display is needed.
-#include <QGuiApplication>
 #include <gtest/gtest.h>
+
+#include <QGuiApplication>
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

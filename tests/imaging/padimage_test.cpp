@@ -19,7 +19,8 @@ using MBS_CoreImageUtils::PadImage;
 
 TEST(PadImage, RepeatsTheEdgesOfATwoByTwoPictureIntoEachBandAndCorner) {
   const QRgb R = qRgb(255, 0, 0), G = qRgb(0, 255, 0), B = qRgb(0, 0, 255), W = qRgb(255, 255, 255);
-  const auto picture = MakePicture(2, 2, [&](int x, int y) { return y == 0 ? (x == 0 ? R : G) : (x == 0 ? B : W); });
+  const auto picture =
+      MakePicture(2, 2, [&](int x, int y) { return y == 0 ? (x == 0 ? R : G) : (x == 0 ? B : W); });
   const auto padded = PadImage(picture, 6, 6);
   ASSERT_EQ(padded->Width(), 6);
   ASSERT_EQ(padded->Height(), 6);
@@ -28,7 +29,11 @@ TEST(PadImage, RepeatsTheEdgesOfATwoByTwoPictureIntoEachBandAndCorner) {
   for (int y = 0; y < 6; ++y) {
     for (int x = 0; x < 6; ++x) {
       const char c = expected[y][x];
-      EXPECT_EQ(PixelOf(*padded, x, y), c == 'R' ? R : c == 'G' ? G : c == 'B' ? B : W) << x << "," << y;
+      EXPECT_EQ(PixelOf(*padded, x, y), c == 'R'   ? R
+                                        : c == 'G' ? G
+                                        : c == 'B' ? B
+                                                   : W)
+          << x << "," << y;
     }
   }
 }
@@ -48,7 +53,8 @@ TEST_P(PadGeometry, FillsEveryPixelWithTheNearestPicturePixel) {
   ASSERT_EQ(padded->Height(), c.targetHeight);
   for (int y = 0; y < c.targetHeight; ++y) {
     for (int x = 0; x < c.targetWidth; ++x) {
-      const int sx = std::clamp(x - c.left, 0, c.width - 1), sy = std::clamp(y - c.top, 0, c.height - 1);
+      const int sx = std::clamp(x - c.left, 0, c.width - 1),
+                sy = std::clamp(y - c.top, 0, c.height - 1);
       ASSERT_EQ(PixelOf(*padded, x, y), PixelOf(*picture, sx, sy)) << "pixel " << x << "," << y;
     }
   }
@@ -56,17 +62,16 @@ TEST_P(PadGeometry, FillsEveryPixelWithTheNearestPicturePixel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Margins, PadGeometry,
-    ::testing::Values(PadCase{8, 6, 16, 12, 4, 3},    // twice the size, as the pipeline pads
-                      PadCase{7, 5, 14, 10, 4, 3},    // twice an odd size: halves go up
-                      PadCase{3, 2, 6, 5, 2, 2},      // odd margins: the extra pixel on the left, top
-                      PadCase{1, 1, 4, 4, 2, 2},      // a single pixel fills everything
-                      PadCase{5, 3, 5, 8, 0, 3},      // equal width: no side bands or corners
-                      PadCase{4, 6, 9, 6, 3, 0},      // equal height
-                      PadCase{10, 4, 6, 8, -2, 2},    // narrower target: the centre is kept
-                      PadCase{9, 9, 4, 3, -2, -3},    // smaller in both directions
+    ::testing::Values(PadCase{8, 6, 16, 12, 4, 3},  // twice the size, as the pipeline pads
+                      PadCase{7, 5, 14, 10, 4, 3},  // twice an odd size: halves go up
+                      PadCase{3, 2, 6, 5, 2, 2},    // odd margins: the extra pixel on the left, top
+                      PadCase{1, 1, 4, 4, 2, 2},    // a single pixel fills everything
+                      PadCase{5, 3, 5, 8, 0, 3},    // equal width: no side bands or corners
+                      PadCase{4, 6, 9, 6, 3, 0},    // equal height
+                      PadCase{10, 4, 6, 8, -2, 2},  // narrower target: the centre is kept
+                      PadCase{9, 9, 4, 3, -2, -3},  // smaller in both directions
                       // Large enough to be drawn in bands on several threads.
-                      PadCase{300, 200, 600, 400, 150, 100},
-                      PadCase{301, 199, 602, 398, 151, 100},
+                      PadCase{300, 200, 600, 400, 150, 100}, PadCase{301, 199, 602, 398, 151, 100},
                       PadCase{700, 40, 500, 300, -100, 130}));
 
 TEST(PadImage, RefusesNoPictureAndAnEmptyTarget) {

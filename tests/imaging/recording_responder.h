@@ -12,7 +12,9 @@ namespace imaging_testing {
 class RecordingResponder final : public gui::DialogResponder {
  public:
   void MsgBox(const QString& text) override { messages.append(text); }
-  gui::FolderItemRef OpenDialog(const QString&, const QString&, const QString&) override { return nullptr; }
+  gui::FolderItemRef OpenDialog(const QString&, const QString&, const QString&) override {
+    return nullptr;
+  }
   gui::FolderItemRef SelectFolder() override { return nullptr; }
   gui::FolderItemRef GetSaveFolderItem(const QString&, const QString&) override { return nullptr; }
 

@@ -34,8 +34,8 @@ std::string Name(const testing::TestParamInfo<Case>& info) {
 QRgb Coded(int slot, int x, int y) { return qRgb((x * 3) % 256, (y * 5) % 256, 30 + slot * 40); }
 
 std::filesystem::path CodedMovie(int width, int height) {
-  const auto path = NewFolder("flip") / ("coded-" + std::to_string(width) + "x" +
-                                         std::to_string(height) + ".mkv");
+  const auto path = NewFolder("flip") /
+                    ("coded-" + std::to_string(width) + "x" + std::to_string(height) + ".mkv");
   testenc::VideoSettings video;
   video.width = width;
   video.height = height;
@@ -82,8 +82,8 @@ TEST_P(FlippedFaces, AreTheUnflippedFacesTurnedBy180Degrees) {
       for (int x = 0; x < c.width; ++x) {
         const QRgb expected = before.pixel(c.width - 1 - x, c.height - 1 - y);
         if (after.pixel(x, y) != expected && wrong++ < 3) {
-          ADD_FAILURE() << "slot " << slot << " at (" << x << ", " << y << "): "
-                        << Hex(after.pixel(x, y)).toStdString() << ", want "
+          ADD_FAILURE() << "slot " << slot << " at (" << x << ", " << y
+                        << "): " << Hex(after.pixel(x, y)).toStdString() << ", want "
                         << Hex(expected).toStdString();
         }
       }

@@ -15,7 +15,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
-
 #include <algorithm>
 #include <set>
 #include <string>
@@ -363,7 +362,8 @@ TEST_P(DropOverControl, LoadsTheFileAndLeavesTheFieldsAlone) {
   QWidget* widget = window->Control(t.control, t.index).Widget();
   ASSERT_TRUE(widget->isVisible());
   std::vector<QString> suffixes;
-  for (int i = 0; i < 6; ++i) suffixes.push_back(window->Control<gui::EditField>("skySuffix", i).Text());
+  for (int i = 0; i < 6; ++i)
+    suffixes.push_back(window->Control<gui::EditField>("skySuffix", i).Text());
 
   RunRecorder recorder;
   DropOn(widget, CopyAs(OtherSlotMovie(), "other.mkv"));

@@ -58,24 +58,42 @@ struct Placed {
 };
 
 constexpr Placed kPlaces[] = {
-    {"btnLoadMovie", -1, 534, 18, 126, 20, 0},   {"txtMovieName", -1, 672, 18, 118, 20, 0},
-    {"sldBlur", -1, 659, 64, 131, 16, 0},        {"StaticText2", -1, 534, 60, 113, 20, 0},
-    {"StaticText3", -1, 534, 92, 113, 20, 0},    {"sldSaturation", -1, 659, 96, 131, 16, 0},
-    {"chkFlip", -1, 659, 188, 118, 20, 0},       {"TabPanel1", -1, 20, 14, 502, 411, 0},
-    {"cnvCrossPreview", -1, 31, 55, 480, 360, 2}, {"StaticText10", -1, 44, 55, 454, 20, 2},
-    {"movPlayer", -1, 99, 53, 344, 360, 1},      {"skyPreview", 0, 347, 254, 128, 128, 3},
-    {"skyPreview", 1, 67, 80, 128, 128, 3},      {"skyPreview", 2, 347, 80, 128, 128, 3},
-    {"skyPreview", 3, 67, 254, 128, 128, 3},     {"skyPreview", 4, 207, 254, 128, 128, 3},
-    {"skyPreview", 5, 207, 80, 128, 128, 3},     {"skySuffix", 0, 347, 392, 128, 22, 3},
-    {"skySuffix", 1, 67, 218, 128, 22, 3},       {"skySuffix", 2, 347, 218, 128, 22, 3},
-    {"skySuffix", 3, 67, 392, 128, 22, 3},       {"skySuffix", 4, 207, 392, 128, 22, 3},
-    {"skySuffix", 5, 207, 218, 128, 22, 3},      {"StaticText11", -1, 44, 55, 454, 20, 3},
-    {"StaticText1", -1, 534, 340, 80, 20, 0},    {"fldBaseName", -1, 622, 339, 168, 22, 0},
-    {"sldBloomIntensity", -1, 659, 128, 131, 16, 0}, {"StaticText4", -1, 534, 124, 113, 20, 0},
-    {"sldBloomRadius", -1, 659, 160, 131, 16, 0}, {"StaticText5", -1, 534, 156, 113, 20, 0},
-    {"sampleOffset", -1, 659, 267, 131, 16, 0},  {"StaticText6", -1, 534, 263, 113, 20, 0},
-    {"StaticText7", -1, 637, 244, 40, 20, 0},    {"StaticText8", -1, 769, 244, 40, 20, 0},
-    {"StaticText9", -1, 705, 244, 40, 20, 0},    {"btnSaveCross", -1, 622, 373, 168, 20, 0},
+    {"btnLoadMovie", -1, 534, 18, 126, 20, 0},
+    {"txtMovieName", -1, 672, 18, 118, 20, 0},
+    {"sldBlur", -1, 659, 64, 131, 16, 0},
+    {"StaticText2", -1, 534, 60, 113, 20, 0},
+    {"StaticText3", -1, 534, 92, 113, 20, 0},
+    {"sldSaturation", -1, 659, 96, 131, 16, 0},
+    {"chkFlip", -1, 659, 188, 118, 20, 0},
+    {"TabPanel1", -1, 20, 14, 502, 411, 0},
+    {"cnvCrossPreview", -1, 31, 55, 480, 360, 2},
+    {"StaticText10", -1, 44, 55, 454, 20, 2},
+    {"movPlayer", -1, 99, 53, 344, 360, 1},
+    {"skyPreview", 0, 347, 254, 128, 128, 3},
+    {"skyPreview", 1, 67, 80, 128, 128, 3},
+    {"skyPreview", 2, 347, 80, 128, 128, 3},
+    {"skyPreview", 3, 67, 254, 128, 128, 3},
+    {"skyPreview", 4, 207, 254, 128, 128, 3},
+    {"skyPreview", 5, 207, 80, 128, 128, 3},
+    {"skySuffix", 0, 347, 392, 128, 22, 3},
+    {"skySuffix", 1, 67, 218, 128, 22, 3},
+    {"skySuffix", 2, 347, 218, 128, 22, 3},
+    {"skySuffix", 3, 67, 392, 128, 22, 3},
+    {"skySuffix", 4, 207, 392, 128, 22, 3},
+    {"skySuffix", 5, 207, 218, 128, 22, 3},
+    {"StaticText11", -1, 44, 55, 454, 20, 3},
+    {"StaticText1", -1, 534, 340, 80, 20, 0},
+    {"fldBaseName", -1, 622, 339, 168, 22, 0},
+    {"sldBloomIntensity", -1, 659, 128, 131, 16, 0},
+    {"StaticText4", -1, 534, 124, 113, 20, 0},
+    {"sldBloomRadius", -1, 659, 160, 131, 16, 0},
+    {"StaticText5", -1, 534, 156, 113, 20, 0},
+    {"sampleOffset", -1, 659, 267, 131, 16, 0},
+    {"StaticText6", -1, 534, 263, 113, 20, 0},
+    {"StaticText7", -1, 637, 244, 40, 20, 0},
+    {"StaticText8", -1, 769, 244, 40, 20, 0},
+    {"StaticText9", -1, 705, 244, 40, 20, 0},
+    {"btnSaveCross", -1, 622, 373, 168, 20, 0},
     {"btnSave", -1, 622, 405, 168, 20, 0},
 };
 
@@ -99,11 +117,16 @@ TEST_F(Layout, EveryControlStandsWhereItsDesignPutsIt) {
 
 TEST_F(Layout, CaptionsAndHintsReadAsDesigned) {
   const std::pair<const char*, QString> texts[] = {
-      {"txtMovieName", "< Load a Movie >"}, {"StaticText2", "Gaussian Blur"},
-      {"StaticText3", "Saturation"},        {"StaticText1", "Base Name"},
-      {"StaticText4", "Bloom Intensity"},   {"StaticText5", "Bloom Radius"},
-      {"StaticText6", "Sample Offset"},     {"StaticText7", "-0.5"},
-      {"StaticText8", "+0.5"},              {"StaticText9", "0.0"},
+      {"txtMovieName", "< Load a Movie >"},
+      {"StaticText2", "Gaussian Blur"},
+      {"StaticText3", "Saturation"},
+      {"StaticText1", "Base Name"},
+      {"StaticText4", "Bloom Intensity"},
+      {"StaticText5", "Bloom Radius"},
+      {"StaticText6", "Sample Offset"},
+      {"StaticText7", "-0.5"},
+      {"StaticText8", "+0.5"},
+      {"StaticText9", "0.0"},
   };
   for (const auto& [name, text] : texts) {
     EXPECT_EQ(window->Control<gui::StaticText>(name).Text(), text) << name;
@@ -125,13 +148,16 @@ TEST_F(Layout, CaptionsAndHintsReadAsDesigned) {
   EXPECT_EQ(faces.size(), 68);
 
   // The right-hand labels end at the sliders, the tick labels and hints are centred.
-  for (const char* name : {"StaticText1", "StaticText2", "StaticText3", "StaticText4",
-                           "StaticText5", "StaticText6"}) {
+  for (const char* name :
+       {"StaticText1", "StaticText2", "StaticText3", "StaticText4", "StaticText5", "StaticText6"}) {
     EXPECT_EQ(window->Control<gui::StaticText>(name).TextAlign(), 2) << name;
   }
-  for (const auto& [name, size] : {std::pair{"StaticText7", 10}, {"StaticText8", 10},
-                                   {"StaticText9", 10}, {"StaticText10", 11},
-                                   {"StaticText11", 11}, {"txtMovieName", 0}}) {
+  for (const auto& [name, size] : {std::pair{"StaticText7", 10},
+                                   {"StaticText8", 10},
+                                   {"StaticText9", 10},
+                                   {"StaticText10", 11},
+                                   {"StaticText11", 11},
+                                   {"txtMovieName", 0}}) {
     EXPECT_EQ(window->Control<gui::StaticText>(name).TextAlign(), 1) << name;
     EXPECT_EQ(window->Control<gui::StaticText>(name).TextSize(), size) << name;
   }
@@ -164,10 +190,10 @@ TEST_F(Layout, SlidersStartAtTheirDesignValues) {
     const char* name;
     int minimum, maximum, value, pageStep;
   };
-  for (const Range& r : {Range{"sldBlur", 0, 64, 0, 16}, Range{"sldSaturation", 0, 200, 100, 50},
-                         Range{"sldBloomIntensity", 0, 100, 0, 32},
-                         Range{"sldBloomRadius", 0, 64, 0, 16},
-                         Range{"sampleOffset", -50, 50, 0, 16}}) {
+  for (const Range& r :
+       {Range{"sldBlur", 0, 64, 0, 16}, Range{"sldSaturation", 0, 200, 100, 50},
+        Range{"sldBloomIntensity", 0, 100, 0, 32}, Range{"sldBloomRadius", 0, 64, 0, 16},
+        Range{"sampleOffset", -50, 50, 0, 16}}) {
     auto& slider = window->Control<gui::Slider>(r.name);
     EXPECT_EQ(slider.Minimum(), r.minimum) << r.name;
     EXPECT_EQ(slider.Maximum(), r.maximum) << r.name;

@@ -1,10 +1,11 @@
 #include "tests/mainwindow/mw_support.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QEvent>
 #include <QPixmap>
 #include <QWidget>
-#include <gtest/gtest.h>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -144,9 +145,8 @@ fs::path OtherSlotMovie() {
 }
 
 QRgb SolidColor(int slot) {
-  static constexpr QRgb kColors[6] = {qRgb(220, 40, 40),  qRgb(40, 200, 60),
-                                      qRgb(50, 60, 210),  qRgb(230, 220, 40),
-                                      qRgb(200, 50, 190), qRgb(40, 200, 210)};
+  static constexpr QRgb kColors[6] = {qRgb(220, 40, 40),  qRgb(40, 200, 60),  qRgb(50, 60, 210),
+                                      qRgb(230, 220, 40), qRgb(200, 50, 190), qRgb(40, 200, 210)};
   return kColors[slot];
 }
 
@@ -177,7 +177,8 @@ fs::path LongMovie() {
     video.height = 24;
     video.frames = kLongFrames;
     video.fpsNum = kLongFps;
-    testenc::WriteMovie(path, video, Painter(32, 24, [](int n, int, int) { return FrameColor(n); }));
+    testenc::WriteMovie(path, video,
+                        Painter(32, 24, [](int n, int, int) { return FrameColor(n); }));
   });
 }
 
@@ -188,7 +189,8 @@ fs::path ShortMovie() {
     video.height = 24;
     video.frames = 5;
     video.fpsNum = 20;
-    testenc::WriteMovie(path, video, Painter(32, 24, [](int n, int, int) { return FrameColor(n); }));
+    testenc::WriteMovie(path, video,
+                        Painter(32, 24, [](int n, int, int) { return FrameColor(n); }));
   });
 }
 
@@ -206,7 +208,8 @@ fs::path H264Movie() {
     video.codec = testenc::VideoCodec::H264;
     video.keyframeInterval = 250;
     video.bFrames = 2;
-    testenc::WriteMovie(path, video, Painter(96, 64, [](int n, int, int) { return CoarseColor(n); }));
+    testenc::WriteMovie(path, video,
+                        Painter(96, 64, [](int n, int, int) { return CoarseColor(n); }));
   });
 }
 
@@ -254,11 +257,12 @@ fs::path CutMovie() {
     video.indexFirst = true;
     // Grain that changes with every frame spreads the data evenly over the movie's time.
     testenc::WriteMovie(path, video, Painter(96, 64, [](int n, int x, int y) {
-      const uint32_t hash = (static_cast<uint32_t>(n * 9973 + y * 131 + x) * 2654435761u) >> 28;
-      const QRgb c = CoarseColor(n);
-      const int grain = static_cast<int>(hash) - 8;
-      return qRgb(qRed(c) + grain, qGreen(c) + grain, qBlue(c) + grain);
-    }));
+                          const uint32_t hash =
+                              (static_cast<uint32_t>(n * 9973 + y * 131 + x) * 2654435761u) >> 28;
+                          const QRgb c = CoarseColor(n);
+                          const int grain = static_cast<int>(hash) - 8;
+                          return qRgb(qRed(c) + grain, qGreen(c) + grain, qBlue(c) + grain);
+                        }));
     testenc::Truncate(path, 0.4);
   });
 }

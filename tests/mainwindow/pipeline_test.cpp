@@ -25,12 +25,11 @@ using namespace mwtest;
 
 // Every pixel of `face` is within `tolerance` of expected(x, y) and opaque.
 testing::AssertionResult FaceIs(const gui::PictureRef& face, int width, int height,
-                                const std::function<QRgb(int, int)>& expected,
-                                int tolerance = 0) {
+                                const std::function<QRgb(int, int)>& expected, int tolerance = 0) {
   if (!face) return testing::AssertionFailure() << "no picture";
   if (face->Width() != width || face->Height() != height) {
-    return testing::AssertionFailure() << face->Width() << " x " << face->Height()
-                                       << ", expected " << width << " x " << height;
+    return testing::AssertionFailure()
+           << face->Width() << " x " << face->Height() << ", expected " << width << " x " << height;
   }
   const QImage image = Straight(*face);
   for (int y = 0; y < height; ++y) {
@@ -38,8 +37,8 @@ testing::AssertionResult FaceIs(const gui::PictureRef& face, int width, int heig
       const QRgb got = image.pixel(x, y);
       if (qAlpha(got) != 255 || ColorDistance(got, expected(x, y)) > tolerance) {
         return testing::AssertionFailure()
-               << "pixel (" << x << ", " << y << ") is " << Hex(got).toStdString()
-               << ", expected " << Hex(expected(x, y)).toStdString();
+               << "pixel (" << x << ", " << y << ") is " << Hex(got).toStdString() << ", expected "
+               << Hex(expected(x, y)).toStdString();
       }
     }
   }
@@ -69,13 +68,16 @@ TEST_P(SlotFaces, EachSlotFillsItsFaceAndTheCrossCells) {
   if (flip) Flip().SetValue(true);  // its handler runs the faces again, flipped
 
   constexpr int W = kSlotWidth, H = kSlotHeight;
-  const std::array<int, 6> order = flip ? std::array<int, 6>{0, 3, 2, 1, 5, 4}
-                                        : std::array<int, 6>{0, 1, 2, 3, 4, 5};
+  const std::array<int, 6> order =
+      flip ? std::array<int, 6>{0, 3, 2, 1, 5, 4} : std::array<int, 6>{0, 1, 2, 3, 4, 5};
   for (int slot = 0; slot < 6; ++slot) {
     const int face = order[slot];
-    EXPECT_TRUE(FaceIs(window->SkyImage[face], W, H, [&](int x, int y) {
-      return flip ? SlotPixel(slot, W - 1 - x, H - 1 - y) : SlotPixel(slot, x, y);
-    })) << "face " << face << " from slot " << slot;
+    EXPECT_TRUE(FaceIs(window->SkyImage[face], W, H,
+                       [&](int x, int y) {
+                         return flip ? SlotPixel(slot, W - 1 - x, H - 1 - y)
+                                     : SlotPixel(slot, x, y);
+                       }))
+        << "face " << face << " from slot " << slot;
   }
 
   ASSERT_TRUE(window->CrossPreview);
@@ -148,16 +150,17 @@ TEST_P(SampleTimes, EachFaceShowsTheFrameAtItsSampleTime) {
   EXPECT_TRUE(responder->messages.empty()) << Joined(responder->messages);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Offsets, SampleTimes,
-    testing::Values(OffsetCase{0, {0, 250, 500, 750, 1000, 1250}},
-                    // +1/12 s: 2.08 frames later.
-                    OffsetCase{50, {2, 252, 502, 752, 1002, 1252}},
-                    // -1/12 s: slot 0 before the start shows the first frame.
-                    OffsetCase{-50, {0, 247, 497, 747, 997, 1247}}),
-    [](const auto& info) {
-      return info.param.offset < 0 ? "Minus50" : info.param.offset > 0 ? "Plus50" : "Zero";
-    });
+INSTANTIATE_TEST_SUITE_P(Offsets, SampleTimes,
+                         testing::Values(OffsetCase{0, {0, 250, 500, 750, 1000, 1250}},
+                                         // +1/12 s: 2.08 frames later.
+                                         OffsetCase{50, {2, 252, 502, 752, 1002, 1252}},
+                                         // -1/12 s: slot 0 before the start shows the first frame.
+                                         OffsetCase{-50, {0, 247, 497, 747, 997, 1247}}),
+                         [](const auto& info) {
+                           return info.param.offset < 0   ? "Minus50"
+                                  : info.param.offset > 0 ? "Plus50"
+                                                          : "Zero";
+                         });
 
 TEST_F(Pipeline, SampleTimesPastTheEndOfAShortMovieGiveItsLastFrame) {
   // D = 0.25 s, 5 frames of 0.05 s: with +50 the samples lie at 0.083 .. 0.292 s, the
@@ -182,8 +185,8 @@ TEST_F(Pipeline, AnH264MovieGivesTheFramesAtTheSampleTimes) {
     if (offset == 0) Load(H264Movie());
     for (int slot = 0; slot < 6; ++slot) {
       const int frame = offset == 0 ? 250 * slot : 250 * slot + 2;
-      EXPECT_TRUE(FaceIs(window->SkyImage[slot], 96, 64,
-                         [&](int, int) { return CoarseColor(frame); }, 10))
+      EXPECT_TRUE(FaceIs(
+          window->SkyImage[slot], 96, 64, [&](int, int) { return CoarseColor(frame); }, 10))
           << "offset " << offset << ", slot " << slot << ", frame " << frame;
     }
   }
@@ -197,8 +200,8 @@ TEST_F(Pipeline, FilterSettingsReachTheFaces) {
   // Radius 8: three standard deviations (24 pixels) stay within the padding (36 rows).
   Slider("sldBlur").SetValue(8);
   for (int face = 0; face < 6; ++face) {
-    EXPECT_TRUE(FaceIs(window->SkyImage[face], 96, 72,
-                       [&](int, int) { return SolidColor(face); }, 2))
+    EXPECT_TRUE(FaceIs(
+        window->SkyImage[face], 96, 72, [&](int, int) { return SolidColor(face); }, 2))
         << "blurred face " << face;
   }
   Slider("sldBlur").SetValue(0);
@@ -214,8 +217,8 @@ TEST_F(Pipeline, FilterSettingsReachTheFaces) {
   Slider("sldBloomRadius").SetValue(8);
   Slider("sldBloomIntensity").SetValue(100);
   for (int face = 0; face < 6; ++face) {
-    EXPECT_TRUE(FaceIs(window->SkyImage[face], 96, 72,
-                       [](int, int) { return qRgb(255, 255, 255); }, 0))
+    EXPECT_TRUE(FaceIs(
+        window->SkyImage[face], 96, 72, [](int, int) { return qRgb(255, 255, 255); }, 0))
         << "bloomed face " << face;
   }
   EXPECT_TRUE(responder->messages.empty()) << Joined(responder->messages);

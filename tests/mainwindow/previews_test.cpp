@@ -99,8 +99,8 @@ TEST_F(Previews, EachFaceCanvasShowsItsOwnFaceStretched) {
     const QImage face = Straight(*window->SkyImage[i]);
     const QImage shown = Grab(Face(i));
     // 64 x 48 stretched to 128 x 128: canvas (x, y) shows face (x / 2, y * 3 / 8).
-    for (const QPoint& p : {QPoint(10, 10), QPoint(64, 64), QPoint(117, 20), QPoint(20, 117),
-                            QPoint(117, 117)}) {
+    for (const QPoint& p :
+         {QPoint(10, 10), QPoint(64, 64), QPoint(117, 20), QPoint(20, 117), QPoint(117, 117)}) {
       const QRgb expected = face.pixel(p.x() / 2, p.y() * 3 / 8);
       EXPECT_LE(ColorDistance(shown.pixel(p), expected), 6)
           << "at " << p.x() << ", " << p.y() << ": " << Hex(shown.pixel(p)).toStdString()

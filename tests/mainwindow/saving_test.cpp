@@ -2,16 +2,15 @@
 // their texts, folders that cannot be written, names that cannot be, cancelled dialogs,
 // and the files read back pixel for pixel.
 
-#include <gtest/gtest.h>
-
-#include <QImage>
-#include <QTimer>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QImage>
+#include <QTimer>
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -138,30 +137,43 @@ TEST_P(FaceNames, FacesAreWrittenUnderTheirNames) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, FaceNames,
-    testing::Values(
-        NamesCase{"sky",
-                  "sky",
-                  {},
-                  {{"sky_plusZ.png", 0}, {"sky_minusX.png", 1}, {"sky_minusZ.png", 2},
-                   {"sky_plusX.png", 3}, {"sky_plusY.png", 4}, {"sky_minusY.png", 5}}},
-        NamesCase{"EmptyBase",
-                  "",
-                  {},
-                  {{"_plusZ.png", 0}, {"_minusX.png", 1}, {"_minusZ.png", 2},
-                   {"_plusX.png", 3}, {"_plusY.png", 4}, {"_minusY.png", 5}}},
-        NamesCase{"EditedAndEmptySuffix",
-                  "sky",
-                  {{2, " back"}, {4, ""}},
-                  {{"sky_plusZ.png", 0}, {"sky_minusX.png", 1}, {"sky back.png", 2},
-                   {"sky_plusX.png", 3}, {"sky.png", 4}, {"sky_minusY.png", 5}}},
-        NamesCase{"EqualSuffixes",
-                  "sky",
-                  {{1, "_side"}, {3, "_side"}},
-                  {{"sky_plusZ.png", 0}, {"sky_side.png", 3}, {"sky_minusZ.png", 2},
-                   {"sky_plusY.png", 4}, {"sky_minusY.png", 5}}}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Names, FaceNames,
+                         testing::Values(NamesCase{"sky",
+                                                   "sky",
+                                                   {},
+                                                   {{"sky_plusZ.png", 0},
+                                                    {"sky_minusX.png", 1},
+                                                    {"sky_minusZ.png", 2},
+                                                    {"sky_plusX.png", 3},
+                                                    {"sky_plusY.png", 4},
+                                                    {"sky_minusY.png", 5}}},
+                                         NamesCase{"EmptyBase",
+                                                   "",
+                                                   {},
+                                                   {{"_plusZ.png", 0},
+                                                    {"_minusX.png", 1},
+                                                    {"_minusZ.png", 2},
+                                                    {"_plusX.png", 3},
+                                                    {"_plusY.png", 4},
+                                                    {"_minusY.png", 5}}},
+                                         NamesCase{"EditedAndEmptySuffix",
+                                                   "sky",
+                                                   {{2, " back"}, {4, ""}},
+                                                   {{"sky_plusZ.png", 0},
+                                                    {"sky_minusX.png", 1},
+                                                    {"sky back.png", 2},
+                                                    {"sky_plusX.png", 3},
+                                                    {"sky.png", 4},
+                                                    {"sky_minusY.png", 5}}},
+                                         NamesCase{"EqualSuffixes",
+                                                   "sky",
+                                                   {{1, "_side"}, {3, "_side"}},
+                                                   {{"sky_plusZ.png", 0},
+                                                    {"sky_side.png", 3},
+                                                    {"sky_minusZ.png", 2},
+                                                    {"sky_plusY.png", 4},
+                                                    {"sky_minusY.png", 5}}}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(Saving, TheLoopLetsBackgroundTasksRunAfterEachFace) {
   Process();

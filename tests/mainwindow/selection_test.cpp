@@ -6,10 +6,10 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -34,18 +34,14 @@ class Selection : public testing::Test {
 
   gui::EditField& BaseName() { return window->Control<gui::EditField>("fldBaseName"); }
   QString MovieName() { return window->Control<gui::StaticText>("txtMovieName").Text(); }
-  void ClickLoad() {
-    guitest::Click(window->Control<gui::PushButton>("btnLoadMovie").Widget());
-  }
+  void ClickLoad() { guitest::Click(window->Control<gui::PushButton>("btnLoadMovie").Widget()); }
 
   // A drag of `urls` entering the window, then either dropped or leaving.
   void DragEnter(const QList<QUrl>& urls) {
     mime_.setUrls(urls);
-    QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &mime_, Qt::LeftButton,
-                          Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &mime_, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window->ContentWidget(), &enter);
-    QDragMoveEvent move(QPoint(310, 210), Qt::CopyAction, &mime_, Qt::LeftButton,
-                        Qt::NoModifier);
+    QDragMoveEvent move(QPoint(310, 210), Qt::CopyAction, &mime_, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window->ContentWidget(), &move);
   }
   void Drop() {

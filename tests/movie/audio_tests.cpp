@@ -125,12 +125,14 @@ TEST_P(AudioDecoderTest, GivesTheSineAtTheRateAskedAndSeeks) {
   EXPECT_NEAR(RisingZeroCrossings(rest), 220, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outputs, AudioDecoderTest,
-    testing::Values(SoundCase{"sine.wav", testenc::AudioCodec::PCM, 44100, 2, movie::SampleFormat::Float32},
-                    SoundCase{"sine.wav", testenc::AudioCodec::PCM, 48000, 1, movie::SampleFormat::Int16},
-                    SoundCase{"sine.m4a", testenc::AudioCodec::AAC, 48000, 2, movie::SampleFormat::Float32}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Outputs, AudioDecoderTest,
+                         testing::Values(SoundCase{"sine.wav", testenc::AudioCodec::PCM, 44100, 2,
+                                                   movie::SampleFormat::Float32},
+                                         SoundCase{"sine.wav", testenc::AudioCodec::PCM, 48000, 1,
+                                                   movie::SampleFormat::Int16},
+                                         SoundCase{"sine.m4a", testenc::AudioCodec::AAC, 48000, 2,
+                                                   movie::SampleFormat::Float32}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(AudioDecoderTest, RefusesFilesWithoutSound) {
   TempDir dir;

@@ -72,11 +72,16 @@ TEST_P(RotationTest, FrameIsTurnedAsDisplayed) {
 INSTANTIATE_TEST_SUITE_P(
     Turns, RotationTest,
     testing::Values(
-        RotationCase{"r0.mov", testenc::VideoCodec::UtVideo, 0, 64, 32, {kRed, kGreen, kBlue, kWhite}},
-        RotationCase{"r90.mov", testenc::VideoCodec::UtVideo, 90, 32, 64, {kBlue, kRed, kWhite, kGreen}},
-        RotationCase{"r180.mov", testenc::VideoCodec::UtVideo, 180, 64, 32, {kWhite, kBlue, kGreen, kRed}},
-        RotationCase{"r270.mov", testenc::VideoCodec::UtVideo, 270, 32, 64, {kGreen, kWhite, kRed, kBlue}},
-        RotationCase{"phone.mp4", testenc::VideoCodec::H264, 90, 32, 64, {kBlue, kRed, kWhite, kGreen}}),
+        RotationCase{
+            "r0.mov", testenc::VideoCodec::UtVideo, 0, 64, 32, {kRed, kGreen, kBlue, kWhite}},
+        RotationCase{
+            "r90.mov", testenc::VideoCodec::UtVideo, 90, 32, 64, {kBlue, kRed, kWhite, kGreen}},
+        RotationCase{
+            "r180.mov", testenc::VideoCodec::UtVideo, 180, 64, 32, {kWhite, kBlue, kGreen, kRed}},
+        RotationCase{
+            "r270.mov", testenc::VideoCodec::UtVideo, 270, 32, 64, {kGreen, kWhite, kRed, kBlue}},
+        RotationCase{
+            "phone.mp4", testenc::VideoCodec::H264, 90, 32, 64, {kBlue, kRed, kWhite, kGreen}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 struct AspectCase {
@@ -142,8 +147,14 @@ class ColourTest : public testing::TestWithParam<ColourCase> {};
 // decoder uses the matrix and range the stream is tagged with (a wrong matrix moves
 // saturated red by about 20 levels, a wrong range by about 16).
 TEST_P(ColourTest, SolidColoursComeBackWithinAFewLevels) {
-  const QColor colours[] = {kRed,  kGreen, kBlue, QColor(128, 128, 128), QColor(230, 120, 40),
-                            QColor(200, 150, 120), QColor(16, 32, 200), QColor(20, 20, 20)};
+  const QColor colours[] = {kRed,
+                            kGreen,
+                            kBlue,
+                            QColor(128, 128, 128),
+                            QColor(230, 120, 40),
+                            QColor(200, 150, 120),
+                            QColor(16, 32, 200),
+                            QColor(20, 20, 20)};
   TempDir dir;
   const auto path = dir / "colours.mp4";
   testenc::VideoSettings video;

@@ -101,12 +101,11 @@ TEST_P(BadFileTest, GivesNothingOrWholePicturesWithoutCrashing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BadFileTest, testing::ValuesIn(kBadFiles),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, BadFileTest, testing::ValuesIn(kBadFiles), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+});
 
 // A 12-second H.264 movie whose index sits at the front, cut after 40 % of its data: the
 // index still promises every frame, but only the first seconds can be read. A time whose
@@ -194,8 +193,10 @@ const ReferringFile kReferringFiles[] = {
     {"playlist.m3u8",
      "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:4\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:4.0,\n",
      "\n#EXT-X-ENDLIST\n"},
-    {"session.sdp", "v=0\r\no=- 0 0 IN IP4 127.0.0.1\r\ns=x\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
-                    "m=video 5004 RTP/AVP 96\r\na=rtpmap:96 H264/90000\r\na=x-name:", "\r\n"},
+    {"session.sdp",
+     "v=0\r\no=- 0 0 IN IP4 127.0.0.1\r\ns=x\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+     "m=video 5004 RTP/AVP 96\r\na=rtpmap:96 H264/90000\r\na=x-name:",
+     "\r\n"},
 };
 
 class ReferringFileTest : public testing::TestWithParam<ReferringFile> {};

@@ -24,23 +24,23 @@ struct TimeCase {
 // A 6-second movie at 6 frames per second: frame k starts at k / 6 seconds.
 const TimeCase kSixFpsCases[] = {
     {0.0, 0},
-    {-1.0, 0},                 // before the start: the first frame
+    {-1.0, 0},  // before the start: the first frame
     {-1e-9, 0},
-    {1.0 / 6 - 0.002, 0},      // 2 ms before a boundary: still the frame before
-    {1.0 / 6 - 0.0005, 1},     // within the 1 ms tolerance: the next frame
+    {1.0 / 6 - 0.002, 0},   // 2 ms before a boundary: still the frame before
+    {1.0 / 6 - 0.0005, 1},  // within the 1 ms tolerance: the next frame
     {1.0 / 6, 1},
     {1.0 / 6 + 0.0001, 1},
-    {5 * 6.0 / 6, 30},         // the pipeline's sample times
+    {5 * 6.0 / 6, 30},  // the pipeline's sample times
     {(0.01 * -50 + 3 * 6.0) / 6, 17},
     {(0.01 * 50 + 3 * 6.0) / 6, 18},
-    {1.0 - 1e-12, 6},          // a hair below a boundary through rounding
-    {0.1 * 3, 1},              // 0.30000000000000004
+    {1.0 - 1e-12, 6},  // a hair below a boundary through rounding
+    {0.1 * 3, 1},      // 0.30000000000000004
     {2.0, 12},
-    {5.9, 35},                 // the last frame
-    {6.0, 35},                 // the end
-    {100.0, 35},               // past the end: the last frame
+    {5.9, 35},    // the last frame
+    {6.0, 35},    // the end
+    {100.0, 35},  // past the end: the last frame
     {1e12, 35},
-    {0.5, 3},                  // back again after the end
+    {0.5, 3},  // back again after the end
     {-1e12, 0},
 };
 
@@ -109,7 +109,8 @@ TEST_P(LosslessSeekTest, EachPictureIsANewPictureTheCallerOwns) {
 
 INSTANTIATE_TEST_SUITE_P(Containers, LosslessSeekTest,
                          testing::Values(LosslessContainer{"frames.mkv", testenc::VideoCodec::FFV1},
-                                         LosslessContainer{"frames.mov", testenc::VideoCodec::UtVideo},
+                                         LosslessContainer{"frames.mov",
+                                                           testenc::VideoCodec::UtVideo},
                                          LosslessContainer{"frames.avi", testenc::VideoCodec::PNG}),
                          [](const auto& info) {
                            return std::string(info.param.name).substr(7);  // the extension

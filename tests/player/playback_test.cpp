@@ -2,12 +2,13 @@
 // frame, play runs once to the end and stops there, hiding pauses nothing, and a new
 // movie stops the one playing.
 
+#include <gtest/gtest.h>
+
 #include <QElapsedTimer>
 #include <QSlider>
 #include <QTest>
 #include <QThreadPool>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include "platform/movie/player/player_controller.h"
 #include "platform/movie/player/player_engine.h"
@@ -57,10 +58,10 @@ TEST_F(PlayerPlayback, StepButtonsMoveExactlyOneFrame) {
   };
   movie::PlayerController& bar = player().Bar();
   const Step steps[] = {
-      {bar.StepForwardButton(), 1, 6},  {bar.StepBackButton(), 1, 5},
-      {bar.StepBackButton(), 2, 3},     {bar.StepForwardButton(), 3, 6},
-      {bar.StepBackButton(), 9, 0},     // stops at the first frame
-      {bar.StepBackButton(), 1, 0},     {bar.StepForwardButton(), 1, 1},
+      {bar.StepForwardButton(), 1, 6},   {bar.StepBackButton(), 1, 5},
+      {bar.StepBackButton(), 2, 3},      {bar.StepForwardButton(), 3, 6},
+      {bar.StepBackButton(), 9, 0},  // stops at the first frame
+      {bar.StepBackButton(), 1, 0},      {bar.StepForwardButton(), 1, 1},
       {bar.StepForwardButton(), 12, 11},  // stops at the last frame
       {bar.StepForwardButton(), 1, 11},
   };

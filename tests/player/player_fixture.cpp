@@ -1,20 +1,21 @@
 #include "tests/player/player_fixture.h"
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMediaDevices>
 #include <QTest>
 #include <QThread>
-#include <gtest/gtest.h>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <random>
-#include <spawn.h>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/gui/folderitem.h"
@@ -86,16 +87,25 @@ class HostWindow : public gui::Window {
   movie::MoviePlayer* player = nullptr;
 
   void Layout() override {
-    ApplyDesignValues({{"Width", 542}, {"Height", 445}, {"Title", "Player test"},
-                       {"Visible", true}});
+    ApplyDesignValues(
+        {{"Width", 542}, {"Height", 445}, {"Title", "Player test"}, {"Visible", true}});
   }
   void CreateControls() override {
     player = &AddControl<movie::MoviePlayer>("movPlayer");
-    player->ApplyDesignValues({{"Left", 99},        {"Top", 53},          {"Width", 344},
-                               {"Height", 360},     {"Visible", true},    {"Border", true},
-                               {"Speaker", true},   {"HasStep", true},    {"PlayerType", 0},
-                               {"Controller", 2},   {"AutoPlay", false},  {"Looping", false},
-                               {"Palindrome", false}, {"AutoResize", false}});
+    player->ApplyDesignValues({{"Left", 99},
+                               {"Top", 53},
+                               {"Width", 344},
+                               {"Height", 360},
+                               {"Visible", true},
+                               {"Border", true},
+                               {"Speaker", true},
+                               {"HasStep", true},
+                               {"PlayerType", 0},
+                               {"Controller", 2},
+                               {"AutoPlay", false},
+                               {"Looping", false},
+                               {"Palindrome", false},
+                               {"AutoResize", false}});
   }
 };
 }  // namespace
@@ -132,8 +142,8 @@ PulseServer::PulseServer(const std::filesystem::path& folder) {
   const std::string protocol = "module-native-protocol-unix auth-anonymous=1 socket=" + socket;
   // The server quits by itself once no client has been connected for a while, so one
   // left behind by a test that crashed does not outlive it for long.
-  std::vector<std::string> args = {"pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=10",
-                                   "-L", "module-null-sink", "-L", protocol};
+  std::vector<std::string> args = {"pulseaudio", "--daemonize=no",   "-n", "--exit-idle-time=10",
+                                   "-L",         "module-null-sink", "-L", protocol};
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);

@@ -3,13 +3,14 @@
 // the player as the program builds it, a private PulseAudio null sink, and waiting on
 // the event loop.
 
+#include <sys/types.h>
+
 #include <QAudioSink>
 #include <QColor>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <sys/types.h>
 
 #include "platform/gui/window.h"
 #include "platform/movie/decode/movie.h"

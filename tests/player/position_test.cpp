@@ -1,11 +1,12 @@
 // Positions set by the program: the frame shown, Position read back, Refresh showing it
 // at once, and the player keeping its frame while hidden.
 
-#include <QLabel>
-#include <QTest>
-#include <QSlider>
-#include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
 
 #include "platform/movie/player/player_controller.h"
 #include "platform/movie/player/player_engine.h"
@@ -23,7 +24,8 @@ class PlayerPosition : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new TempDir;
-    path_ = new std::filesystem::path(WriteNumberedMovie(*dir_, "numbered.mkv", kFrames, kFps, false));
+    path_ =
+        new std::filesystem::path(WriteNumberedMovie(*dir_, "numbered.mkv", kFrames, kFps, false));
   }
   static void TearDownTestSuite() {
     delete path_;

@@ -1,10 +1,11 @@
 // No audio device at all (the sound server is named where none runs): a movie with sound
 // plays silently on the wall clock, and the speaker says why.
 
+#include <gtest/gtest.h>
+
 #include <QElapsedTimer>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include "platform/movie/player/player_controller.h"
 #include "platform/movie/player/player_engine.h"

@@ -1,11 +1,12 @@
 // Sound through the audio device (a PulseAudio null sink here): the speaker's states, and
 // a movie with sound playing once in step with its sound.
 
+#include <gtest/gtest.h>
+
 #include <QElapsedTimer>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include "platform/movie/player/player_controller.h"
 #include "platform/movie/player/player_engine.h"

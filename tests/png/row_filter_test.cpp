@@ -29,13 +29,18 @@ struct Contents {
 // (127, 128, 129 as differences).
 const std::vector<Contents>& AllContents() {
   static const std::vector<Contents> contents = {
-      {"noise", [](int r, std::size_t i) { return static_cast<std::uint8_t>((i * 2654435761u + r * 40503u) >> 11); }},
+      {"noise",
+       [](int r, std::size_t i) {
+         return static_cast<std::uint8_t>((i * 2654435761u + r * 40503u) >> 11);
+       }},
       {"flat", [](int, std::size_t) { return std::uint8_t{77}; }},
       {"across", [](int, std::size_t i) { return static_cast<std::uint8_t>(i * 3); }},
       {"down", [](int r, std::size_t) { return static_cast<std::uint8_t>(r * 90); }},
       {"diagonal", [](int r, std::size_t i) { return static_cast<std::uint8_t>(i * 5 + r * 7); }},
-      {"halfway", [](int r, std::size_t i) { return static_cast<std::uint8_t>((i + r) % 2 ? 128 : 0); }},
-      {"edges", [](int r, std::size_t i) { return static_cast<std::uint8_t>((i % 7) * 127 + r * 129); }},
+      {"halfway",
+       [](int r, std::size_t i) { return static_cast<std::uint8_t>((i + r) % 2 ? 128 : 0); }},
+      {"edges",
+       [](int r, std::size_t i) { return static_cast<std::uint8_t>((i % 7) * 127 + r * 129); }},
   };
   return contents;
 }
@@ -45,14 +50,16 @@ const std::vector<Contents>& AllContents() {
 Row Filtered(bool plain, const Row& row, const Row& above, int bpp) {
   Row out(row.size() + 1), trial(row.size() + 1);
   if (plain) {
-    const int type = FilterRowPlain(row.data(), above.data(), row.size(), bpp, out.data(), trial.data());
+    const int type =
+        FilterRowPlain(row.data(), above.data(), row.size(), bpp, out.data(), trial.data());
     EXPECT_EQ(type, out[0]);
     return out;
   }
   FilterRow(row.data(), above.data(), row.size(), bpp, 0, out.data(), trial.data());
   for (int previous = 1; previous < 5; ++previous) {
     Row again(row.size() + 1, 0xee);
-    const int type = FilterRow(row.data(), above.data(), row.size(), bpp, previous, again.data(), trial.data());
+    const int type =
+        FilterRow(row.data(), above.data(), row.size(), bpp, previous, again.data(), trial.data());
     EXPECT_EQ(again, out) << "hint " << previous;
     EXPECT_EQ(type, out[0]);
   }
@@ -73,7 +80,8 @@ TEST(FilterRow, ChoosesAndWritesAsThePlainFilterForEveryRowShape) {
                                  " pixels of " + std::to_string(bpp) + " bytes";
         EXPECT_EQ(Filtered(false, row, above, bpp), Filtered(true, row, above, bpp)) << what;
         const Row zeros(bytes, 0);  // the first row of a picture
-        EXPECT_EQ(Filtered(false, row, zeros, bpp), Filtered(true, row, zeros, bpp)) << what << ", first row";
+        EXPECT_EQ(Filtered(false, row, zeros, bpp), Filtered(true, row, zeros, bpp))
+            << what << ", first row";
       }
     }
   }
@@ -89,7 +97,7 @@ TEST(FilterRow, KeepsSubUnlessAnotherFilterIsClearlyBetter) {
   for (std::size_t i = 0; i < bytes; ++i) row[i] = 0;
   EXPECT_EQ(typeOf(row), 1);  // None and Sub both give zeros: Sub
   for (std::size_t i = 0; i < bytes; ++i) row[i] = static_cast<std::uint8_t>(50 + (i / bpp) * 3);
-  EXPECT_EQ(typeOf(row), 1);  // a steady ramp: Sub
+  EXPECT_EQ(typeOf(row), 1);    // a steady ramp: Sub
   EXPECT_EQ(typeOf(above), 2);  // the row above again: Up, whose output is all zeros
   for (std::size_t i = 0; i < bytes; ++i) row[i] = static_cast<std::uint8_t>((i / bpp) % 2);
   EXPECT_EQ(typeOf(row), 0);  // pixels of 0 and 1 in turn: None, half of Sub
@@ -98,9 +106,9 @@ TEST(FilterRow, KeepsSubUnlessAnotherFilterIsClearlyBetter) {
 TEST(ChooseFilter, TakesTheLeastSumOnlyWhenItIsATenthBelowSub) {
   using PNGu::detail::ChooseFilter;
   EXPECT_EQ(ChooseFilter({100, 100, 100, 100, 100}), 1);
-  EXPECT_EQ(ChooseFilter({91, 100, 95, 95, 95}), 1);   // 9 % below: not enough
-  EXPECT_EQ(ChooseFilter({89, 100, 95, 95, 95}), 0);   // 11 % below
-  EXPECT_EQ(ChooseFilter({95, 100, 80, 80, 85}), 2);   // the earlier of two least
+  EXPECT_EQ(ChooseFilter({91, 100, 95, 95, 95}), 1);  // 9 % below: not enough
+  EXPECT_EQ(ChooseFilter({89, 100, 95, 95, 95}), 0);  // 11 % below
+  EXPECT_EQ(ChooseFilter({95, 100, 80, 80, 85}), 2);  // the earlier of two least
   EXPECT_EQ(ChooseFilter({0, 0, 0, 0, 0}), 1);
   EXPECT_EQ(ChooseFilter({5, 1, 0, 3, 3}), 2);
 }
@@ -120,14 +128,17 @@ TEST(ConvertRow, WritesStraightColoursForRunsOfEveryKind) {
   for (const int width : {1, 7, 8, 9, 10, 17, 25, 64, 101}) {
     QImage image(width, 1, QImage::Format_ARGB32_Premultiplied);
     auto* pixels = reinterpret_cast<QRgb*>(image.scanLine(0));
-    for (int x = 0; x < width; ++x) pixels[x] = qPremultiply(qRgba(x * 5, 255 - x, (x * 29) % 256, alphaAt(x)));
+    for (int x = 0; x < width; ++x)
+      pixels[x] = qPremultiply(qRgba(x * 5, 255 - x, (x * 29) % 256, alphaAt(x)));
     for (const int channels : {3, 4}) {
       std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * channels);
       PNGu::detail::ConvertRow(image, 0, channels, out.data());
       for (int x = 0; x < width; ++x) {
         const QRgb p = pixels[x];
         const int a = channels == 3 ? 255 : qAlpha(p);
-        const auto straight = [&](int c) { return a == 0 ? 0 : std::min(255, (c * 255 + a / 2) / a); };
+        const auto straight = [&](int c) {
+          return a == 0 ? 0 : std::min(255, (c * 255 + a / 2) / a);
+        };
         const std::uint8_t* got = out.data() + x * channels;
         ASSERT_EQ(got[0], straight(qRed(p))) << width << " wide, pixel " << x << ", " << channels;
         ASSERT_EQ(got[1], straight(qGreen(p))) << width << " wide, pixel " << x << ", " << channels;

@@ -2,9 +2,9 @@
 
 #include <QImage>
 #include <cmath>
-#include <numbers>
 #include <fstream>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <stdexcept>
 
@@ -58,13 +58,20 @@ T* Need(T* object, const char* what) {
 
 AVCodecID CodecId(VideoCodec codec) {
   switch (codec) {
-    case VideoCodec::FFV1: return AV_CODEC_ID_FFV1;
-    case VideoCodec::UtVideo: return AV_CODEC_ID_UTVIDEO;
-    case VideoCodec::PNG: return AV_CODEC_ID_PNG;
-    case VideoCodec::H264: return AV_CODEC_ID_H264;
-    case VideoCodec::MPEG2: return AV_CODEC_ID_MPEG2VIDEO;
-    case VideoCodec::VP9: return AV_CODEC_ID_VP9;
-    case VideoCodec::MJPEG: return AV_CODEC_ID_MJPEG;
+    case VideoCodec::FFV1:
+      return AV_CODEC_ID_FFV1;
+    case VideoCodec::UtVideo:
+      return AV_CODEC_ID_UTVIDEO;
+    case VideoCodec::PNG:
+      return AV_CODEC_ID_PNG;
+    case VideoCodec::H264:
+      return AV_CODEC_ID_H264;
+    case VideoCodec::MPEG2:
+      return AV_CODEC_ID_MPEG2VIDEO;
+    case VideoCodec::VP9:
+      return AV_CODEC_ID_VP9;
+    case VideoCodec::MJPEG:
+      return AV_CODEC_ID_MJPEG;
   }
   return AV_CODEC_ID_NONE;
 }
@@ -82,8 +89,7 @@ AVPixelFormat PickPixelFormat(const AVCodec* codec) {
       if (*f == want) return want;
     }
   }
-  throw std::runtime_error(std::string("movie encoder: no usable pixel format for ") +
-                           codec->name);
+  throw std::runtime_error(std::string("movie encoder: no usable pixel format for ") + codec->name);
 }
 
 // One stream being written: its encoder and the frame handed to it.
@@ -147,15 +153,15 @@ class Writer {
     f->width = c->width;
     f->height = c->height;
     Check(av_frame_get_buffer(f, 0), "allocating a video frame");
-    scaler_.reset(Need(sws_getContext(v.width, v.height, AV_PIX_FMT_RGBA, v.width, v.height,
-                                      c->pix_fmt, SWS_BICUBIC | SWS_ACCURATE_RND |
-                                      SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP,
-                                      nullptr, nullptr, nullptr),
-                       "no colour converter"));
+    scaler_.reset(Need(
+        sws_getContext(v.width, v.height, AV_PIX_FMT_RGBA, v.width, v.height, c->pix_fmt,
+                       SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP,
+                       nullptr, nullptr, nullptr),
+        "no colour converter"));
     if (v.codec == VideoCodec::H264) {
       const int* matrix = sws_getCoefficients(v.bt709 ? SWS_CS_ITU709 : SWS_CS_ITU601);
-      sws_setColorspaceDetails(scaler_.get(), matrix, 1, matrix, v.fullRange ? 1 : 0, 0,
-                               1 << 16, 1 << 16);
+      sws_setColorspaceDetails(scaler_.get(), matrix, 1, matrix, v.fullRange ? 1 : 0, 0, 1 << 16,
+                               1 << 16);
     }
     rgba_.assign(static_cast<size_t>(v.width) * v.height * 4, 0);
   }
@@ -202,7 +208,8 @@ class Writer {
     video_.frame->pts = video_.next_pts++;
     Encode(video_, video_.frame.get());
     // Sound up to the end of this frame, so the streams interleave.
-    if (audio_.encoder) WriteSoundUntil(av_q2d(c->time_base) * static_cast<double>(video_.next_pts));
+    if (audio_.encoder)
+      WriteSoundUntil(av_q2d(c->time_base) * static_cast<double>(video_.next_pts));
   }
 
   void WriteSoundUntil(double seconds) {
@@ -352,11 +359,10 @@ void WriteTinyMpeg2(const std::filesystem::path& path, int width, int height, in
   // A pack header, then the picture in one packet with a presentation time.
   std::string file("\x00\x00\x01\xBA\x44\x00\x04\x00\x04\x01\x01\x89\xC3\xF8", 14);
   const uint64_t pts = 3600;
-  const char time[5] = {static_cast<char>(0x21 | ((pts >> 29) & 0x0E)),
-                        static_cast<char>((pts >> 22) & 0xFF),
-                        static_cast<char>(((pts >> 14) & 0xFE) | 1),
-                        static_cast<char>((pts >> 7) & 0xFF),
-                        static_cast<char>(((pts << 1) & 0xFE) | 1)};
+  const char time[5] = {
+      static_cast<char>(0x21 | ((pts >> 29) & 0x0E)), static_cast<char>((pts >> 22) & 0xFF),
+      static_cast<char>(((pts >> 14) & 0xFE) | 1), static_cast<char>((pts >> 7) & 0xFF),
+      static_cast<char>(((pts << 1) & 0xFE) | 1)};
   const std::size_t length = 3 + sizeof time + video.size();
   file += std::string("\x00\x00\x01\xE0", 4);
   file += static_cast<char>(length >> 8);

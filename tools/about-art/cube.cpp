@@ -125,8 +125,7 @@ QImage DrawCube(QImage& picture) {
         const double px = x + (s % kSamples + 0.5) / kSamples;
         const double py = y + (s / kSamples + 0.5) / kSamples;
         const Vec dir = ToCube(
-            Vec{(px - kCentreX) / kFocalPixels, -(py - kCentreY) / kFocalPixels, 1.0}
-                .Normalized());
+            Vec{(px - kCentreX) / kFocalPixels, -(py - kCentreY) / kFocalPixels, 1.0}.Normalized());
         if (const auto hit = Cast(origin, dir)) {
           sum = sum + Shade(*hit);
           ++hits;

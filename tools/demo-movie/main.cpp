@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
   constexpr int kFps = 24;
   try {
     std::vector<std::vector<uint8_t>> faces;
-    for (int slot = 0; slot < demo::kFaceCount; ++slot) faces.push_back(demo::DrawFace(slot, kSize));
+    for (int slot = 0; slot < demo::kFaceCount; ++slot)
+      faces.push_back(demo::DrawFace(slot, kSize));
 
     testenc::VideoSettings video;
     video.codec = testenc::VideoCodec::H264;

@@ -62,7 +62,8 @@ Colour SceneColour(Vec direction) {
     // The ground plane one unit below the eye, checkered, fading into haze far away.
     const double distance = 1.0 / -d.y;
     const double gx = d.x * distance, gz = d.z * distance;
-    const bool light = (static_cast<long>(std::floor(gx / 2)) + static_cast<long>(std::floor(gz / 2))) % 2 == 0;
+    const bool light =
+        (static_cast<long>(std::floor(gx / 2)) + static_cast<long>(std::floor(gz / 2))) % 2 == 0;
     c = Mix(light ? kGrassLight : kGrassDark, kHaze, 1.0 - std::exp(-distance / 40.0));
   } else if (elevation < RidgeElevation(azimuth)) {
     c = Mix(kHills, kHaze, 0.35 * (1.0 - elevation / 0.1));

@@ -110,10 +110,9 @@ struct AudioDecoder::State {
     const size_t used = pending.size();
     pending.resize(used + static_cast<size_t>(room) * bytes_per_frame);
     uint8_t* out = pending.data() + used;
-    const int made = swr_convert(resampler.get(), &out, room,
-                                 source ? const_cast<const uint8_t**>(source->extended_data)
-                                        : nullptr,
-                                 in_samples);
+    const int made = swr_convert(
+        resampler.get(), &out, room,
+        source ? const_cast<const uint8_t**>(source->extended_data) : nullptr, in_samples);
     pending.resize(used + static_cast<size_t>(std::max(made, 0)) * bytes_per_frame);
   }
 
@@ -156,9 +155,8 @@ struct AudioDecoder::State {
 AudioDecoder::AudioDecoder(std::unique_ptr<State> state) : state_(std::move(state)) {}
 AudioDecoder::~AudioDecoder() = default;
 
-std::unique_ptr<AudioDecoder> AudioDecoder::Open(const std::filesystem::path& path,
-                                                 int sampleRate, int channels,
-                                                 SampleFormat format) {
+std::unique_ptr<AudioDecoder> AudioDecoder::Open(const std::filesystem::path& path, int sampleRate,
+                                                 int channels, SampleFormat format) {
   if (sampleRate <= 0 || sampleRate > kMaxSampleRate || channels <= 0 || channels > kMaxChannels)
     Fail("Opening audio", path, "unsupported output rate or channel count");
   Input input = OpenInput(path);

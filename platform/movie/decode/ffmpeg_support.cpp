@@ -66,9 +66,20 @@ namespace {
 // file (playlists, concatenation and segment lists, manifests, image sequences, session
 // descriptions, scripts). Nested opens are refused anyway; refusing the format up front
 // keeps such a file from opening as an empty or partial movie.
-constexpr std::array<std::string_view, 14> kRefusedFormats = {
-    "hls", "applehttp", "dash", "concat", "imf", "image2", "sdp", "rtp", "rtsp",
-    "vobsub", "webm_dash_manifest", "avisynth", "vapoursynth", "lavfi"};
+constexpr std::array<std::string_view, 14> kRefusedFormats = {"hls",
+                                                              "applehttp",
+                                                              "dash",
+                                                              "concat",
+                                                              "imf",
+                                                              "image2",
+                                                              "sdp",
+                                                              "rtp",
+                                                              "rtsp",
+                                                              "vobsub",
+                                                              "webm_dash_manifest",
+                                                              "avisynth",
+                                                              "vapoursynth",
+                                                              "lavfi"};
 
 bool IsRefusedFormat(const char* names) {
   // A demuxer's name may list several names ("mov,mp4,m4a,3gp,3g2,mj2").
@@ -233,14 +244,20 @@ int ColourMatrix(const AVFrame& frame) {
   static_assert(sizeof matrix == sizeof frame.colorspace);
   std::memcpy(&matrix, &frame.colorspace, sizeof matrix);
   switch (matrix) {
-    case AVCOL_SPC_BT709: return SWS_CS_ITU709;
-    case AVCOL_SPC_FCC: return SWS_CS_FCC;
+    case AVCOL_SPC_BT709:
+      return SWS_CS_ITU709;
+    case AVCOL_SPC_FCC:
+      return SWS_CS_FCC;
     case AVCOL_SPC_BT470BG:
-    case AVCOL_SPC_SMPTE170M: return SWS_CS_ITU601;
-    case AVCOL_SPC_SMPTE240M: return SWS_CS_SMPTE240M;
+    case AVCOL_SPC_SMPTE170M:
+      return SWS_CS_ITU601;
+    case AVCOL_SPC_SMPTE240M:
+      return SWS_CS_SMPTE240M;
     case AVCOL_SPC_BT2020_NCL:
-    case AVCOL_SPC_BT2020_CL: return SWS_CS_BT2020;
-    default: return (frame.width >= 1280 || frame.height > 576) ? SWS_CS_ITU709 : SWS_CS_ITU601;
+    case AVCOL_SPC_BT2020_CL:
+      return SWS_CS_BT2020;
+    default:
+      return (frame.width >= 1280 || frame.height > 576) ? SWS_CS_ITU709 : SWS_CS_ITU601;
   }
 }
 
@@ -250,8 +267,10 @@ bool IsFullRange(const AVFrame& frame) {
     case AV_PIX_FMT_YUVJ422P:
     case AV_PIX_FMT_YUVJ440P:
     case AV_PIX_FMT_YUVJ444P:
-    case AV_PIX_FMT_YUVJ411P: return true;
-    default: return frame.color_range == AVCOL_RANGE_JPEG;
+    case AV_PIX_FMT_YUVJ411P:
+      return true;
+    default:
+      return frame.color_range == AVCOL_RANGE_JPEG;
   }
 }
 

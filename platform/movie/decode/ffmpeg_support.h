@@ -31,13 +31,27 @@ constexpr int kMaxPacketsWithoutFrame = 256;
 // counts as ended.
 constexpr int kMaxDecodeErrors = 64;
 
-struct FreeIOContext { void operator()(AVIOContext* io) const; };
-struct CloseFormatContext { void operator()(AVFormatContext* format) const; };
-struct FreeCodecContext { void operator()(AVCodecContext* codec) const; };
-struct FreeFrame { void operator()(AVFrame* frame) const; };
-struct FreePacket { void operator()(AVPacket* packet) const; };
-struct FreeSwsContext { void operator()(SwsContext* sws) const; };
-struct FreeSwrContext { void operator()(SwrContext* swr) const; };
+struct FreeIOContext {
+  void operator()(AVIOContext* io) const;
+};
+struct CloseFormatContext {
+  void operator()(AVFormatContext* format) const;
+};
+struct FreeCodecContext {
+  void operator()(AVCodecContext* codec) const;
+};
+struct FreeFrame {
+  void operator()(AVFrame* frame) const;
+};
+struct FreePacket {
+  void operator()(AVPacket* packet) const;
+};
+struct FreeSwsContext {
+  void operator()(SwsContext* sws) const;
+};
+struct FreeSwrContext {
+  void operator()(SwrContext* swr) const;
+};
 
 using IOContextPtr = std::unique_ptr<AVIOContext, FreeIOContext>;
 using FormatContextPtr = std::unique_ptr<AVFormatContext, CloseFormatContext>;
@@ -60,7 +74,7 @@ int Check(int code, const char* operation, const std::filesystem::path& file);
 // context, and the demuxer may open nothing else.
 struct Input {
   std::filesystem::path path;
-  IOContextPtr io;          // outlives `format`, which reads through it
+  IOContextPtr io;  // outlives `format`, which reads through it
   FormatContextPtr format;
 };
 

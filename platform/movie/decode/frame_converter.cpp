@@ -66,8 +66,12 @@ bool FrameConverter::PrepareScaler(const AVFrame& frame, PixelLayout layout) {
   const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
   if (!desc || frame.width <= 0 || frame.height <= 0) return false;
   const bool yuv = !(desc->flags & AV_PIX_FMT_FLAG_RGB);
-  const ScalerKey key{frame.format, frame.width, frame.height, static_cast<int>(layout),
-                      yuv ? ColourMatrix(frame) : -1, yuv ? int(IsFullRange(frame)) : -1};
+  const ScalerKey key{frame.format,
+                      frame.width,
+                      frame.height,
+                      static_cast<int>(layout),
+                      yuv ? ColourMatrix(frame) : -1,
+                      yuv ? int(IsFullRange(frame)) : -1};
   if (scaler_ && key == key_) return true;
 
   scaler_.reset(sws_alloc_context());
@@ -88,8 +92,7 @@ bool FrameConverter::PrepareScaler(const AVFrame& frame, PixelLayout layout) {
   if (yuv) {
     // Tell swscale the stream's own matrix and range; the output is full-range RGB.
     const int* matrix = sws_getCoefficients(key.matrix);
-    sws_setColorspaceDetails(scaler_.get(), matrix, key.fullRange, matrix, 1, 0, 1 << 16,
-                             1 << 16);
+    sws_setColorspaceDetails(scaler_.get(), matrix, key.fullRange, matrix, 1, 0, 1 << 16, 1 << 16);
   }
   key_ = key;
   return true;
@@ -103,8 +106,8 @@ bool FrameConverter::Scale(const AVFrame& frame, PixelLayout layout, uint8_t* ou
   target->height = upright_height_;
   target->data[0] = out;
   target->linesize[0] = stride;
-  target->buf[0] = av_buffer_create(out, static_cast<size_t>(stride) * upright_height_,
-                                    [](void*, uint8_t*) {}, nullptr, 0);
+  target->buf[0] = av_buffer_create(
+      out, static_cast<size_t>(stride) * upright_height_, [](void*, uint8_t*) {}, nullptr, 0);
   if (!target->buf[0]) return false;
   return sws_scale_frame(scaler_.get(), target.get(), &frame) >= 0;
 }

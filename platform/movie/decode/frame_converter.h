@@ -50,7 +50,7 @@ class FrameConverter {
   // Scales the frame to the upright size into `out`.
   bool Scale(const AVFrame& frame, PixelLayout layout, uint8_t* out, int stride);
 
-  int upright_width_;   // after the aspect ratio, before the rotation
+  int upright_width_;  // after the aspect ratio, before the rotation
   int upright_height_;
   int rotation_;
   int width_;

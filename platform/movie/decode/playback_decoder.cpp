@@ -69,14 +69,12 @@ QImage PlaybackDecoder::Picture(QSize size) {
   // Scaled to the size before the turn, then turned: the turn is cheap at this size.
   const bool sideways = s.rotation == 90 || s.rotation == 270;
   const QSize upright = sideways ? size.transposed() : size;
-  s.scaler = sws_getCachedContext(s.scaler, frame.width, frame.height,
-                                  static_cast<AVPixelFormat>(frame.format), upright.width(),
-                                  upright.height(), AV_PIX_FMT_RGB32, kScalerFlags, nullptr,
-                                  nullptr, nullptr);
+  s.scaler = sws_getCachedContext(
+      s.scaler, frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
+      upright.width(), upright.height(), AV_PIX_FMT_RGB32, kScalerFlags, nullptr, nullptr, nullptr);
   if (s.scaler == nullptr) return QImage();
   const int* matrix = sws_getCoefficients(ColourMatrix(frame));
-  sws_setColorspaceDetails(s.scaler, matrix, IsFullRange(frame), matrix, 1, 0,
-                           1 << 16, 1 << 16);
+  sws_setColorspaceDetails(s.scaler, matrix, IsFullRange(frame), matrix, 1, 0, 1 << 16, 1 << 16);
   QImage image(upright, QImage::Format_RGB32);
   if (image.isNull()) return QImage();
   uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};

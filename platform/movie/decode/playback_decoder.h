@@ -24,8 +24,7 @@ class PlaybackDecoder {
   // Opens the file's best video stream; `rotation` is the display rotation (clockwise
   // degrees, a multiple of 90) that VideoDecoder found. Start gives up (false) as soon
   // as `interrupt` says so. Throws MovieError.
-  PlaybackDecoder(const std::filesystem::path& path, int rotation,
-                  std::function<bool()> interrupt);
+  PlaybackDecoder(const std::filesystem::path& path, int rotation, std::function<bool()> interrupt);
   ~PlaybackDecoder();
   PlaybackDecoder(const PlaybackDecoder&) = delete;
   PlaybackDecoder& operator=(const PlaybackDecoder&) = delete;

@@ -42,8 +42,8 @@ FrameSource FrameSource::Of(const std::filesystem::path& path, int stream) {
   return source;
 }
 
-void OfferFrame(const void* owner, const FrameSource& source, const AVFrame& frame,
-                int64_t from, int64_t until) {
+void OfferFrame(const void* owner, const FrameSource& source, const AVFrame& frame, int64_t from,
+                int64_t until) {
   if (source.file.empty()) return;
   FramePtr copy = NewFrame();
   if (av_frame_ref(copy.get(), &frame) < 0) return;

@@ -32,8 +32,8 @@ struct FrameSource {
 
 // Offers `frame` for the targets from..until-1 of `source`, replacing what `owner`
 // offered before.
-void OfferFrame(const void* owner, const FrameSource& source, const AVFrame& frame,
-                int64_t from, int64_t until);
+void OfferFrame(const void* owner, const FrameSource& source, const AVFrame& frame, int64_t from,
+                int64_t until);
 // Withdraws what `owner` offered.
 void WithdrawFrame(const void* owner);
 // A frame offered by another owner that answers `target`: `into` takes a reference to

@@ -44,8 +44,8 @@ StreamDecoder::StreamDecoder(Input input, int index, bool threaded)
   for (unsigned i = 0; i < format->nb_streams; ++i) {
     if (static_cast<int>(i) != index_) format->streams[i]->discard = AVDISCARD_ALL;
   }
-  AVRational rate = stream_->avg_frame_rate.num > 0 ? stream_->avg_frame_rate
-                                                    : stream_->r_frame_rate;
+  AVRational rate =
+      stream_->avg_frame_rate.num > 0 ? stream_->avg_frame_rate : stream_->r_frame_rate;
   if (rate.num <= 0 || rate.den <= 0) rate = AVRational{kFallbackFrameRate, 1};
   frame_rate_ = av_q2d(rate);
   frame_ticks_ = std::max<int64_t>(1, SecondsToTicks(1.0 / frame_rate_, base_));
@@ -121,8 +121,8 @@ StreamDecoder::Result StreamDecoder::Next(AVFrame& frame, int64_t skipBefore) {
       input_ended_ = true;
       continue;
     }
-    const bool skip = skipBefore != kSkipNothing && packet_->pts != AV_NOPTS_VALUE &&
-                      packet_->pts < skipBefore;
+    const bool skip =
+        skipBefore != kSkipNothing && packet_->pts != AV_NOPTS_VALUE && packet_->pts < skipBefore;
     codec_->skip_frame = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
     skipped_any_ = skipped_any_ || skip;
     const int sent = avcodec_send_packet(codec_.get(), packet_.get());

@@ -82,9 +82,13 @@ TimeBase VideoDecoder::StreamTimeBase() const {
   return {base.num, base.den};
 }
 
-double VideoDecoder::ToSeconds(int64_t pts) const { return state_->stream.Decoder().ToSeconds(pts); }
+double VideoDecoder::ToSeconds(int64_t pts) const {
+  return state_->stream.Decoder().ToSeconds(pts);
+}
 
-int64_t VideoDecoder::ToPts(double seconds) const { return state_->stream.Decoder().ToPts(seconds); }
+int64_t VideoDecoder::ToPts(double seconds) const {
+  return state_->stream.Decoder().ToPts(seconds);
+}
 
 bool VideoDecoder::SeekTo(double seconds) {
   // The last pts that counts as at or before the time.

@@ -80,8 +80,8 @@ class VideoStream {
   FramePtr lookahead_ = NewFrame();  // decoded past a target: the next one to show
   bool has_current_ = false;
   bool has_lookahead_ = false;
-  bool current_is_first_ = false;    // `current_` is the stream's first frame
-  bool current_is_last_ = false;     // `current_` is the stream's last frame
+  bool current_is_first_ = false;  // `current_` is the stream's first frame
+  bool current_is_last_ = false;   // `current_` is the stream's last frame
   bool first_after_seek_to_start_ = false;
   // `current_` was taken from another decoder: the demuxer and the decoder stand
   // elsewhere, and the frame answers the targets from taken_from_ to taken_until_ - 1.

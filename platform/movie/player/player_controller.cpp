@@ -158,8 +158,8 @@ void PlayerController::SetEngine(PlaybackEngine* engine) {
     stepBack_->setEnabled(stepping);
     stepForward_->setEnabled(stepping);
     scrubber_->setEnabled(engine_->Duration() > 0);
-    scrubber_->setRange(0, static_cast<int>(std::lround(engine_->Duration() *
-                                                        kScrubberUnitsPerSecond)));
+    scrubber_->setRange(
+        0, static_cast<int>(std::lround(engine_->Duration() * kScrubberUnitsPerSecond)));
     // The volume is the user's, kept from movie to movie.
     engine_->SetVolume(volume_->value() / 100.0);
     connect(engine_, &PlaybackEngine::PlayingChanged, this, &PlayerController::SyncPlaying);

@@ -32,8 +32,8 @@ PlaybackEngine::PlaybackEngine(const Movie& movie)
       hasTrack_(movie.HasAudio()),
       sound_(SoundState::NoTrack) {
   if (hasTrack_) {
-    sound_ = QMediaDevices::defaultAudioOutput().isNull() ? SoundState::NoDevice
-                                                          : SoundState::Audible;
+    sound_ =
+        QMediaDevices::defaultAudioOutput().isNull() ? SoundState::NoDevice : SoundState::Audible;
   }
   connect(this, &PlaybackEngine::RunReachedEnd, this, &PlaybackEngine::OnRunReachedEnd,
           Qt::QueuedConnection);
@@ -41,11 +41,11 @@ PlaybackEngine::PlaybackEngine(const Movie& movie)
   if (std::unique_ptr<VideoDecoder> decoder = OpenPicture(movie)) {
     frameSize_ = QSize(decoder->Width(), decoder->Height());
     frameDuration_ = 1.0 / decoder->FrameRate();
-    video_ = std::make_unique<VideoWorker>(
-        std::move(decoder), queue_, clock_,
-        [this](PlayerFramePtr frame, uint64_t ticket, bool stepped) {
-          OnStill(std::move(frame), ticket, stepped);
-        });
+    video_ =
+        std::make_unique<VideoWorker>(std::move(decoder), queue_, clock_,
+                                      [this](PlayerFramePtr frame, uint64_t ticket, bool stepped) {
+                                        OnStill(std::move(frame), ticket, stepped);
+                                      });
     ShowStill(0);
   }
   presenter_ = std::thread([this] { PresenterLoop(); });
@@ -215,8 +215,8 @@ std::unique_ptr<SoundRun> PlaybackEngine::StartSound(double seconds) {
 void PlaybackEngine::OnSoundOutcome(SoundRun::Outcome outcome) {
   if (outcome != SoundRun::Outcome::Failed) return;
   // Called on the sound's thread; the state is atomic, the signal reaches the GUI queued.
-  QMetaObject::invokeMethod(this, [this] { SetSound(SoundState::NoDevice); },
-                            Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { SetSound(SoundState::NoDevice); }, Qt::QueuedConnection);
 }
 
 void PlaybackEngine::SetSound(SoundState state) {

@@ -9,9 +9,9 @@ QSize FitInto(QSize picture, QSize box) {
   if (picture.isEmpty() || box.isEmpty()) return QSize(1, 1);
   const double scale = std::min(static_cast<double>(box.width()) / picture.width(),
                                 static_cast<double>(box.height()) / picture.height());
-  return QSize(std::clamp(static_cast<int>(std::lround(picture.width() * scale)), 1, box.width()),
-               std::clamp(static_cast<int>(std::lround(picture.height() * scale)), 1,
-                          box.height()));
+  return QSize(
+      std::clamp(static_cast<int>(std::lround(picture.width() * scale)), 1, box.width()),
+      std::clamp(static_cast<int>(std::lround(picture.height() * scale)), 1, box.height()));
 }
 
 QRect LetterboxRect(QSize picture, const QRect& box) {

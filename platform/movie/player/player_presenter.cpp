@@ -75,7 +75,9 @@ void PlaybackEngine::PresentRun(uint64_t run) {
       if (sound->Result() != SoundRun::Outcome::Playing) clock_.AudioGone();
     }
   };
-  auto soundDone = [&] { return sound == nullptr || sound->Result() != SoundRun::Outcome::Playing; };
+  auto soundDone = [&] {
+    return sound == nullptr || sound->Result() != SoundRun::Outcome::Playing;
+  };
 
   double endTime = EndTime(0);
   bool started = !video_;

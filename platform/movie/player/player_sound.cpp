@@ -115,8 +115,8 @@ void SoundRun::run() {
       }
     }
     if (pendingFrom < buffer.size()) {
-      const qint64 taken = io->write(buffer.data() + pendingFrom,
-                                     static_cast<qint64>(buffer.size() - pendingFrom));
+      const qint64 taken =
+          io->write(buffer.data() + pendingFrom, static_cast<qint64>(buffer.size() - pendingFrom));
       if (taken > 0) {
         pendingFrom += static_cast<std::size_t>(taken);
         framesWritten += taken / bytesPerFrame;
@@ -130,9 +130,9 @@ void SoundRun::run() {
     // at the start; no more can have been heard than has passed since the first write.
     const double written = framesWritten / framesPerSecond;
     const double sinceFirstWrite =
-        firstWrite ? std::chrono::duration<double>(std::chrono::steady_clock::now() - *firstWrite)
-                         .count()
-                   : 0.0;
+        firstWrite
+            ? std::chrono::duration<double>(std::chrono::steady_clock::now() - *firstWrite).count()
+            : 0.0;
     const double heard = std::min({sink.processedUSecs() / 1e6, written, sinceFirstWrite});
     heard_ = heard;
     clock_.ReportAudio(startSeconds_ + heard);

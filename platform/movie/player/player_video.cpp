@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/movie/decode/decoder.h"
-#include "platform/movie/player/player_clock.h"
 #include "platform/movie/decode/playback_decoder.h"
+#include "platform/movie/player/player_clock.h"
 
 namespace movie {
 
@@ -221,8 +221,8 @@ void VideoWorker::RunPlayback(double seconds) {
       ++dropped_;
     } else {
       QImage picture = playback_->Picture(TargetSize());
-      if (!picture.isNull() &&
-          !queue_.Push(std::make_shared<PlayerFrame>(PlayerFrame{std::move(picture), time, false}))) {
+      if (!picture.isNull() && !queue_.Push(std::make_shared<PlayerFrame>(
+                                   PlayerFrame{std::move(picture), time, false}))) {
         return;
       }
     }

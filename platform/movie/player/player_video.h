@@ -33,8 +33,8 @@ class VideoWorker {
   using StillCallback = std::function<void(PlayerFramePtr frame, uint64_t ticket, bool stepped)>;
 
   // The clock and the queue must outlive the worker.
-  VideoWorker(std::unique_ptr<VideoDecoder> decoder, FrameQueue& queue,
-              const PlaybackClock& clock, StillCallback onStill);
+  VideoWorker(std::unique_ptr<VideoDecoder> decoder, FrameQueue& queue, const PlaybackClock& clock,
+              StillCallback onStill);
   // Ends any request or run and joins the thread.
   ~VideoWorker();
   VideoWorker(const VideoWorker&) = delete;
@@ -85,7 +85,7 @@ class VideoWorker {
   QSize TargetSize();
   bool PlaybackWanted();
 
-  std::unique_ptr<VideoDecoder> decoder_;     // stills: exact frames, accurate colours
+  std::unique_ptr<VideoDecoder> decoder_;      // stills: exact frames, accurate colours
   std::unique_ptr<PlaybackDecoder> playback_;  // runs: opened after the first still
   bool playbackFailed_ = false;
   FrameQueue& queue_;
