@@ -1,5 +1,7 @@
 // The face pipeline: accepting a movie, and building the six faces and the cross from it.
 
+#include <vector>
+
 #include "dialogs/dlgprogress.h"
 #include "imaging/mbs_coreimageutils.h"
 #include "mainwindow/facerules.h"
@@ -80,6 +82,12 @@ void wndSkybox::ProcessFrames() {
   };
 
   const double duration = m->Duration();
+  // The six frames are known now: they are decoded ahead, side by side, while the
+  // passes work.
+  std::vector<double> sampleTimes;
+  for (int i = 0; i < facerules::kFaceCount; ++i)
+    sampleTimes.push_back(facerules::SampleTime(sampleOffset().Value(), i, duration));
+  m->DecodeAhead(sampleTimes);
   const gui::PictureRef first = m->Picture();
   if (!first) {
     fail();

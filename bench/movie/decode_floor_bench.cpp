@@ -88,15 +88,19 @@ const std::filesystem::path& MoviePath() {
   return path;
 }
 
-// What a processing run does with the movie: open it, take the picture at its start,
+// What a processing run does with the movie: open it, tell it the six sample times
+// (decoded ahead, side by side) unless `planned` is 0, take the picture at its start,
 // then the picture at each of the six sample times.
 void BM_OpenAndSixExactFrames(benchmark::State& state) {
   const gui::FolderItem file(MoviePath());
   for (auto _ : state) {
     movie::EditableMovieRef movie = movie::OpenEditableMovie(file);
     if (!movie) throw std::runtime_error("the benchmark movie does not open");
-    benchmark::DoNotOptimize(movie->Picture());
     const double duration = movie->Duration();
+    if (state.range(0) != 0) movie->DecodeAhead({0.0, duration / 6, 2 * duration / 6,
+                                                  3 * duration / 6, 4 * duration / 6,
+                                                  5 * duration / 6});
+    benchmark::DoNotOptimize(movie->Picture());
     for (int i = 0; i < 6; ++i) {
       movie->SetPosition(i * duration / 6);
       gui::PictureRef picture = movie->Picture();
@@ -105,7 +109,13 @@ void BM_OpenAndSixExactFrames(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_OpenAndSixExactFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_OpenAndSixExactFrames)
+    ->ArgName("planned")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 // The six seeks and conversions alone, on a movie that stays open.
 void BM_SixExactFrames(benchmark::State& state) {

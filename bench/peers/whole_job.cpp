@@ -196,7 +196,13 @@ int Frames(const fs::path& movie) {
   for (int round = 0; round < 5; ++round) {
     const auto start = Clock::now();
     movie::EditableMovieRef m = movie::OpenEditableMovie(file);
-    if (!m || !m->Picture()) return 1;
+    if (!m) return 1;
+    // As a processing run does: the six times are known when it starts.
+    std::vector<double> times;
+    for (int slot = 0; slot < facerules::kFaceCount; ++slot)
+      times.push_back(facerules::SampleTime(0, slot, m->Duration()));
+    m->DecodeAhead(times);
+    if (!m->Picture()) return 1;
     for (int slot = 0; slot < facerules::kFaceCount; ++slot) {
       m->SetPosition(facerules::SampleTime(0, slot, m->Duration()));
       if (!m->Picture()) return 1;

@@ -32,7 +32,7 @@ AVSampleFormat ToAVFormat(SampleFormat format) {
 }  // namespace
 
 struct AudioDecoder::State {
-  State(Input input, int index) : decoder(std::move(input), index, false) {}
+  State(Input input, int index) : decoder(std::move(input), index, kNoThreads) {}
 
   StreamDecoder decoder;
   SwrContextPtr resampler;

@@ -18,6 +18,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/gui/picture.h"
 
@@ -99,6 +100,14 @@ class VideoDecoder {
   // False when no frame could be decoded; then there is no current frame.
   bool SeekTo(double seconds);
 
+  // The times SeekTo will be asked for next, in that order: their frames are decoded
+  // ahead, in parallel, on decoders of their own, each converted to its picture there,
+  // and SeekTo to one of them waits for its frame instead of decoding. Frames decoded
+  // ahead are also offered to the other decoders of the file (the player's). Replaces
+  // the times given before; an empty list stops decoding ahead. Nothing is decoded
+  // ahead when the frames are too large to take.
+  void DecodeAhead(const std::vector<double>& seconds);
+
   // Advances to the next frame in presentation order (playback). False at the end of
   // the stream or when decoding fails; the current frame is then kept.
   bool DecodeNext();
@@ -111,6 +120,10 @@ class VideoDecoder {
   // A new picture of the current frame, Width() x Height(), opaque; nil when there is
   // no current frame or it cannot be converted. Each call makes a new picture.
   gui::PictureRef FramePicture() const;
+  // The current frame as an opaque ARGB32 premultiplied image, Width() x Height(), the
+  // pixels FramePicture shows (shared with it); null when there is no current frame or
+  // it cannot be converted.
+  QImage FrameImage() const;
   // Writes the current frame as straight RGBA bytes (R, G, B, A per pixel, opaque),
   // Height() rows of Width() pixels, `stride` bytes apart. False when there is no
   // current frame or it cannot be converted.

@@ -220,7 +220,7 @@ MediaSummary Summarise(const Input& input) {
   return summary;
 }
 
-CodecContextPtr OpenDecoder(const Input& input, int index, bool threaded) {
+CodecContextPtr OpenDecoder(const Input& input, int index, int threads) {
   const AVStream* stream = input.format->streams[index];
   const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
   if (!codec) Fail("Opening decoder", input.path, "no decoder for the stream's codec");
@@ -229,8 +229,8 @@ CodecContextPtr OpenDecoder(const Input& input, int index, bool threaded) {
   Check(avcodec_parameters_to_context(context.get(), stream->codecpar), "Opening decoder",
         input.path);
   context->pkt_timebase = stream->time_base;
-  if (threaded) {
-    context->thread_count = 0;  // one per core, FFmpeg's choice
+  if (threads != kNoThreads) {
+    context->thread_count = threads;
     context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   }
   Check(avcodec_open2(context.get(), codec, nullptr), "Opening decoder", input.path);

@@ -89,9 +89,13 @@ int FindAudioStream(const Input& input);
 
 MediaSummary Summarise(const Input& input);
 
-// An opened decoder for stream `index`, FFmpeg's frame and slice threads on when
-// `threaded`. Throws MovieError.
-CodecContextPtr OpenDecoder(const Input& input, int index, bool threaded);
+// Decoding threads: FFmpeg's choice (one per core), or none besides the caller's.
+constexpr int kThreadsPerCore = 0;
+constexpr int kNoThreads = 1;
+
+// An opened decoder for stream `index` with `threads` frame and slice threads
+// (kThreadsPerCore, kNoThreads or a count). Throws MovieError.
+CodecContextPtr OpenDecoder(const Input& input, int index, int threads);
 
 // Seconds from the stream's start to its end; nullopt when neither stream nor file
 // says. `stream` belongs to `input`.

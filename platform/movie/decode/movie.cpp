@@ -19,6 +19,12 @@ gui::PictureRef EditableMovie::Picture() {
   return decoder_->FramePicture();
 }
 
+void EditableMovie::DecodeAhead(const std::vector<double>& seconds) {
+  std::vector<double> positions{position_};
+  positions.insert(positions.end(), seconds.begin(), seconds.end());
+  decoder_->DecodeAhead(positions);
+}
+
 MovieRef OpenAsMovie(const gui::FolderItem& file) {
   const std::optional<MediaSummary> summary = ProbeMedia(file.NativePath());
   if (!summary || !(summary->hasVideo || summary->hasAudio)) return nullptr;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/gui/folderitem.h"
 #include "platform/gui/picture.h"
@@ -53,6 +54,12 @@ class EditableMovie : public Movie {
   // before it (the first frame before the start, the last after the end), as displayed
   // (rotation and aspect ratio applied). Nil when no frame can be decoded there.
   gui::PictureRef Picture();
+
+  // The pictures at the position and then at each of `seconds` will be asked for next,
+  // in that order: their frames are decoded ahead, in parallel, and Picture at one of
+  // those positions takes its frame instead of decoding it (see
+  // VideoDecoder::DecodeAhead). The pictures are the same either way.
+  void DecodeAhead(const std::vector<double>& seconds);
 
  private:
   friend EditableMovieRef OpenEditableMovie(const gui::FolderItem& file);

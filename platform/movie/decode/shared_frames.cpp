@@ -3,6 +3,7 @@
 #include <chrono>
 #include <mutex>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -19,6 +20,7 @@ struct Offer {
   FramePtr frame;
   int64_t from;
   int64_t until;
+  QImage picture;
 };
 
 // One offer per decoder that is open and has found a frame: a handful at most.
@@ -43,26 +45,27 @@ FrameSource FrameSource::Of(const std::filesystem::path& path, int stream) {
 }
 
 void OfferFrame(const void* owner, const FrameSource& source, const AVFrame& frame, int64_t from,
-                int64_t until) {
+                int64_t until, const QImage& picture) {
   if (source.file.empty()) return;
   FramePtr copy = NewFrame();
   if (av_frame_ref(copy.get(), &frame) < 0) return;
+  Offer replaced;  // freed outside the lock
   std::lock_guard lock(offers_mutex);
   for (Offer& offer : offers) {
     if (offer.owner == owner) {
-      offer = Offer{owner, source, std::move(copy), from, until};
+      replaced = std::exchange(offer, Offer{owner, source, std::move(copy), from, until, picture});
       return;
     }
   }
-  offers.push_back(Offer{owner, source, std::move(copy), from, until});
+  offers.push_back(Offer{owner, source, std::move(copy), from, until, picture});
 }
 
 void WithdrawFrame(const void* owner) {
-  FramePtr released;  // freed outside the lock
+  Offer released;  // freed outside the lock
   std::lock_guard lock(offers_mutex);
   for (auto it = offers.begin(); it != offers.end(); ++it) {
     if (it->owner == owner) {
-      released = std::move(it->frame);
+      released = std::move(*it);
       offers.erase(it);
       return;
     }
@@ -70,7 +73,7 @@ void WithdrawFrame(const void* owner) {
 }
 
 bool TakeFrame(const void* taker, const FrameSource& source, int64_t target, AVFrame& into,
-               int64_t& from, int64_t& until) {
+               int64_t& from, int64_t& until, QImage& picture) {
   if (source.file.empty()) return false;
   std::lock_guard lock(offers_mutex);
   for (const Offer& offer : offers) {
@@ -80,6 +83,7 @@ bool TakeFrame(const void* taker, const FrameSource& source, int64_t target, AVF
     if (av_frame_ref(&into, offer.frame.get()) < 0) return false;
     from = offer.from;
     until = offer.until;
+    picture = offer.picture;
     return true;
   }
   return false;

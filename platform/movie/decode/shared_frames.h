@@ -6,8 +6,11 @@
 // Each decoder offers the frame it stands at together with the targets that frame
 // answers: a target t (a pts) is answered when `from` <= t < `until`. A decoder that
 // needs a target first looks here. Frames are shared by reference (nothing is copied)
-// and are never written once decoded, so any thread may take them.
+// and are never written once decoded, so any thread may take them. An offer may carry
+// the frame's picture as well (opaque ARGB32 premultiplied, at the displayed size), so
+// that it is converted once too.
 
+#include <QImage>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -30,15 +33,16 @@ struct FrameSource {
   static FrameSource Of(const std::filesystem::path& path, int stream);
 };
 
-// Offers `frame` for the targets from..until-1 of `source`, replacing what `owner`
-// offered before.
+// Offers `frame` (and its `picture`, when not null) for the targets from..until-1 of
+// `source`, replacing what `owner` offered before.
 void OfferFrame(const void* owner, const FrameSource& source, const AVFrame& frame, int64_t from,
-                int64_t until);
+                int64_t until, const QImage& picture = QImage());
 // Withdraws what `owner` offered.
 void WithdrawFrame(const void* owner);
 // A frame offered by another owner that answers `target`: `into` takes a reference to
-// it and `from` and `until` its range. False when none does.
+// it, `from` and `until` its range and `picture` its picture (null when none came with
+// it). False when none does.
 bool TakeFrame(const void* taker, const FrameSource& source, int64_t target, AVFrame& into,
-               int64_t& from, int64_t& until);
+               int64_t& from, int64_t& until, QImage& picture);
 
 }  // namespace movie::detail

@@ -30,12 +30,12 @@ double TicksToSeconds(int64_t ticks, TimeBase base) {
   return static_cast<double>(ticks) * base.num / base.den;
 }
 
-StreamDecoder::StreamDecoder(Input input, int index, bool threaded)
+StreamDecoder::StreamDecoder(Input input, int index, int threads)
     : input_(std::move(input)),
       index_(index),
       stream_(input_.format->streams[index]),
-      threaded_(threaded),
-      codec_(OpenDecoder(input_, index, threaded)),
+      threads_(threads),
+      codec_(OpenDecoder(input_, index, threads)),
       base_{stream_->time_base.num, stream_->time_base.den},
       start_(StreamStart(stream_)),
       last_pts_(AV_NOPTS_VALUE) {
@@ -60,7 +60,7 @@ bool StreamDecoder::Seek(int64_t pts) {
     avcodec_flush_buffers(codec_.get());
   } else {
     try {
-      codec_ = OpenDecoder(input_, index_, threaded_);
+      codec_ = OpenDecoder(input_, index_, threads_);
     } catch (const MovieError&) {
       return false;  // Next fails until a Seek opens it
     }

@@ -31,9 +31,9 @@ class StreamDecoder {
   // Pass to Next: decode every frame.
   static constexpr int64_t kSkipNothing = std::numeric_limits<int64_t>::min();
 
-  // Opens a decoder for stream `index` of `input` (FFmpeg's frame and slice threads on
-  // when `threaded`) and makes the demuxer read that stream alone. Throws MovieError.
-  StreamDecoder(Input input, int index, bool threaded);
+  // Opens a decoder for stream `index` of `input` with `threads` decoding threads (see
+  // OpenDecoder) and makes the demuxer read that stream alone. Throws MovieError.
+  StreamDecoder(Input input, int index, int threads);
 
   const Input& Source() const { return input_; }
   const AVStream& Stream() const { return *stream_; }
@@ -85,7 +85,7 @@ class StreamDecoder {
   Input input_;
   int index_;
   AVStream* stream_;
-  bool threaded_;
+  int threads_;
   CodecContextPtr codec_;
   TimeBase base_;
   int64_t start_;

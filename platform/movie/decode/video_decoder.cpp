@@ -6,6 +6,7 @@
 #include "platform/movie/decode/decoder.h"
 #include "platform/movie/decode/ffmpeg_support.h"
 #include "platform/movie/decode/frame_converter.h"
+#include "platform/movie/decode/frames_ahead.h"
 #include "platform/movie/decode/stream_decoder.h"
 #include "platform/movie/decode/video_stream.h"
 
@@ -42,12 +43,15 @@ struct VideoDecoder::State {
   VideoStream stream;
   MediaSummary summary;
   int rotation = 0;
+  PictureShape shape;
   std::unique_ptr<FrameConverter> converter;
   // The last picture made and the frame it shows: asking again for the same frame (the
   // picture at the start, then the first sample time) shares its pixels instead of
   // converting again. Pictures share pixels copy-on-write, so callers may draw on theirs.
   uint64_t picture_serial = UINT64_MAX;
   QImage picture;
+  // Last: its threads end before the stream they read the plan from goes.
+  std::unique_ptr<FramesAhead> ahead;
 };
 
 VideoDecoder::VideoDecoder(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -63,6 +67,8 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::filesystem::path& pa
   state->rotation = DisplayRotation(stream);
   AVFormatContext* format = state->stream.Source().format.get();
   const AVRational sar = av_guess_sample_aspect_ratio(format, format->streams[index], nullptr);
+  state->shape = PictureShape{stream.codecpar->width, stream.codecpar->height, sar.num, sar.den,
+                              state->rotation};
   state->converter = std::make_unique<FrameConverter>(
       stream.codecpar->width, stream.codecpar->height, sar.num, sar.den, state->rotation);
   return std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(state)));
@@ -92,7 +98,22 @@ int64_t VideoDecoder::ToPts(double seconds) const {
 
 bool VideoDecoder::SeekTo(double seconds) {
   // The last pts that counts as at or before the time.
-  return state_->stream.SeekTo(ToPts(seconds + kTimeTolerance));
+  const int64_t target = ToPts(seconds + kTimeTolerance);
+  if (!state_->ahead) return state_->stream.SeekTo(target);
+  state_->ahead->Await(target);
+  const bool found = state_->stream.SeekTo(target);
+  state_->ahead->Taken(target);
+  return found;
+}
+
+void VideoDecoder::DecodeAhead(const std::vector<double>& seconds) {
+  State& s = *state_;
+  s.ahead.reset();
+  if (seconds.empty() || Width() <= 0) return;
+  std::vector<int64_t> targets;
+  targets.reserve(seconds.size());
+  for (const double time : seconds) targets.push_back(ToPts(time + kTimeTolerance));
+  s.ahead = std::make_unique<FramesAhead>(s.stream, s.shape, targets);
 }
 
 bool VideoDecoder::DecodeNext() { return state_->stream.DecodeNext(); }
@@ -105,20 +126,32 @@ int64_t VideoDecoder::FramePts() const {
 
 double VideoDecoder::FrameTime() const { return ToSeconds(FramePts()); }
 
-gui::PictureRef VideoDecoder::FramePicture() const {
+QImage VideoDecoder::FrameImage() const {
   State& s = *state_;
   const AVFrame* frame = s.stream.Current();
-  if (!frame) return nullptr;
+  if (!frame) return QImage();
   if (s.picture_serial != s.stream.Serial()) {
     s.picture = QImage();
-    QImage image(Width(), Height(), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) return nullptr;
-    if (!s.converter->Convert(*frame, PixelLayout::NativeARGB, image.bits(), image.bytesPerLine()))
-      return nullptr;
+    QImage image = s.stream.TakenPicture();
+    if (image.isNull()) {
+      image = QImage(Width(), Height(), QImage::Format_ARGB32_Premultiplied);
+      if (image.isNull()) return QImage();
+      if (!s.converter->Convert(*frame, PixelLayout::NativeARGB, image.bits(),
+                                image.bytesPerLine()))
+        return QImage();
+      // Whoever takes this frame from us takes its picture too.
+      s.stream.OfferPicture(image);
+    }
     s.picture = std::move(image);
     s.picture_serial = s.stream.Serial();
   }
-  return std::make_shared<gui::Picture>(s.picture);
+  return s.picture;
+}
+
+gui::PictureRef VideoDecoder::FramePicture() const {
+  QImage image = FrameImage();
+  if (image.isNull()) return nullptr;
+  return std::make_shared<gui::Picture>(std::move(image));
 }
 
 bool VideoDecoder::FrameToRGBA(uint8_t* dst, std::ptrdiff_t stride) const {

@@ -27,13 +27,10 @@ constexpr int kSkipMarginFrames = 2;
 // ahead of the current frame is reached by decoding on instead of seeking.
 constexpr double kDecodeOnWindow = 2.0;
 
-constexpr int64_t kBeforeAll = std::numeric_limits<int64_t>::min();
-constexpr int64_t kAfterAll = std::numeric_limits<int64_t>::max();
-
 }  // namespace
 
-VideoStream::VideoStream(Input input, int index, Sharing sharing)
-    : decoder_(std::move(input), index, true),
+VideoStream::VideoStream(Input input, int index, Sharing sharing, int threads)
+    : decoder_(std::move(input), index, threads),
       sharing_(sharing),
       source_(sharing == Sharing::Stills ? FrameSource::Of(decoder_.Source().path, index)
                                          : FrameSource{}) {}
@@ -48,11 +45,13 @@ void VideoStream::MakeCurrent(FramePtr& frame) {
   current_is_last_ = false;
   first_after_seek_to_start_ = false;
   taken_ = false;
+  taken_picture_ = QImage();
 }
 
 void VideoStream::Drop() {
   has_current_ = has_lookahead_ = false;
   current_is_last_ = taken_ = false;
+  taken_picture_ = QImage();
 }
 
 int64_t VideoStream::SkipMargin() const { return kSkipMarginFrames * decoder_.FrameTicks(); }
@@ -181,9 +180,11 @@ void VideoStream::ReleaseDecoder() {
 bool VideoStream::TakeShared(int64_t target) {
   if (sharing_ != Sharing::Stills) return false;
   int64_t from = 0, until = 0;
-  if (!TakeFrame(this, source_, target, *decoded_, from, until)) return false;
+  QImage picture;
+  if (!TakeFrame(this, source_, target, *decoded_, from, until, picture)) return false;
   decoder_.Release();
   MakeCurrent(decoded_);
+  taken_picture_ = std::move(picture);
   has_lookahead_ = false;
   taken_ = true;
   taken_from_ = from;
@@ -193,17 +194,35 @@ bool VideoStream::TakeShared(int64_t target) {
   return true;
 }
 
-void VideoStream::OfferCurrent() {
-  if (sharing_ != Sharing::Stills || !has_current_ || taken_) return;
+bool VideoStream::CurrentRange(int64_t& from, int64_t& until) const {
+  if (!has_current_) return false;
+  if (taken_) {
+    from = taken_from_;
+    until = taken_until_;
+    return true;
+  }
   const int64_t pts = current_->pts;
-  int64_t until = pts + 1;  // without the next frame, only its own time is sure
+  until = pts + 1;  // without the next frame, only its own time is sure
   if (has_lookahead_) {
     until = lookahead_->pts;
   } else if (current_is_last_) {
     // Past the end, unless the index promises frames that could not be read.
     until = IndexPromisesFrameAfter(pts, kAfterAll - 1) ? pts + 1 : kAfterAll;
   }
-  OfferFrame(this, source_, *current_, current_is_first_ ? kBeforeAll : pts, until);
+  from = current_is_first_ ? kBeforeAll : pts;
+  return true;
+}
+
+void VideoStream::OfferCurrent() {
+  if (sharing_ != Sharing::Stills || !has_current_ || taken_) return;
+  int64_t from = 0, until = 0;
+  if (CurrentRange(from, until)) OfferFrame(this, source_, *current_, from, until);
+}
+
+void VideoStream::OfferPicture(const QImage& picture) {
+  if (sharing_ != Sharing::Stills || !has_current_ || taken_) return;
+  int64_t from = 0, until = 0;
+  if (CurrentRange(from, until)) OfferFrame(this, source_, *current_, from, until, picture);
 }
 
 bool VideoStream::SeekTo(int64_t target) {

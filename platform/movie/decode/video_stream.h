@@ -3,12 +3,18 @@
 // with exact seeking. Times here are presentation timestamps (pts) in the stream's own
 // time base; VideoDecoder converts seconds.
 
+#include <QImage>
 #include <cstdint>
+#include <limits>
 
 #include "platform/movie/decode/shared_frames.h"
 #include "platform/movie/decode/stream_decoder.h"
 
 namespace movie::detail {
+
+// Targets before every frame and after every frame, for ranges open at one end.
+constexpr int64_t kBeforeAll = std::numeric_limits<int64_t>::min();
+constexpr int64_t kAfterAll = std::numeric_limits<int64_t>::max();
 
 class VideoStream {
  public:
@@ -18,9 +24,9 @@ class VideoStream {
   // from where it stands, keeps to its own.
   enum class Sharing { Stills, Own };
 
-  // Opens a decoder (FFmpeg's threads on) for stream `index` of `input`. Throws
-  // MovieError.
-  VideoStream(Input input, int index, Sharing sharing);
+  // Opens a decoder with `threads` decoding threads (see OpenDecoder) for stream `index`
+  // of `input`. Throws MovieError.
+  VideoStream(Input input, int index, Sharing sharing, int threads = kThreadsPerCore);
   ~VideoStream();
   VideoStream(const VideoStream&) = delete;
   VideoStream& operator=(const VideoStream&) = delete;
@@ -28,6 +34,8 @@ class VideoStream {
   const Input& Source() const { return decoder_.Source(); }
   const AVStream& Stream() const { return decoder_.Stream(); }
   const StreamDecoder& Decoder() const { return decoder_; }
+  // Which file and stream the frames of a still decoder belong to, for sharing.
+  const FrameSource& SharedSource() const { return source_; }
   // Lets the decoder go (see StreamDecoder::Release) and forgets the current frame;
   // the next search opens it again.
   void ReleaseDecoder();
@@ -46,6 +54,14 @@ class VideoStream {
 
   // The current frame (its pts set), or nil.
   const AVFrame* Current() const { return has_current_ ? current_.get() : nullptr; }
+  // The targets that the current frame answers for sure: from `from` to `until` - 1
+  // (kBeforeAll / kAfterAll at the ends of the stream). False without a current frame.
+  bool CurrentRange(int64_t& from, int64_t& until) const;
+  // The picture that came with a current frame taken from another decoder; null when
+  // none did.
+  const QImage& TakenPicture() const { return taken_picture_; }
+  // Offers the current frame again, now with its picture (a still decoder's own frame).
+  void OfferPicture(const QImage& picture);
   // Changes whenever the current frame does.
   uint64_t Serial() const { return serial_; }
 
@@ -88,6 +104,7 @@ class VideoStream {
   bool taken_ = false;
   int64_t taken_from_ = 0;
   int64_t taken_until_ = 0;
+  QImage taken_picture_;
   uint64_t serial_ = 0;
 };
 

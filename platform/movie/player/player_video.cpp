@@ -235,18 +235,15 @@ void VideoWorker::RunPlayback(double seconds) {
 }
 
 PlayerFramePtr VideoWorker::Convert() {
-  const int width = decoder_->Width();
-  const int height = decoder_->Height();
-  if (width <= 0 || height <= 0) return nullptr;
-  // The full-size frame is kept between frames: a new one per frame would cost a large
-  // allocation each time, only to be scaled down and thrown away.
-  if (full_.size() != QSize(width, height)) full_ = QImage(width, height, QImage::Format_RGBX8888);
-  if (full_.isNull() || !decoder_->FrameToRGBA(full_.bits(), full_.bytesPerLine())) return nullptr;
+  if (decoder_->Width() <= 0 || decoder_->Height() <= 0) return nullptr;
+  // A frame that another decoder of the file took first (a processing run's sample)
+  // comes with its picture, which is then not converted again.
+  QImage full = decoder_->FrameImage();
+  if (full.isNull()) return nullptr;
   const QSize target = TargetSize();
-  QImage shown = target == full_.size()
-                     ? full_.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                     : full_.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QImage shown = target == full.size()
+                     ? std::move(full)
+                     : full.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   return std::make_shared<PlayerFrame>(PlayerFrame{std::move(shown), decoder_->FrameTime(), false});
 }
 

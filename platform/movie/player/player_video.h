@@ -92,7 +92,6 @@ class VideoWorker {
   const PlaybackClock& clock_;
   const StillCallback onStill_;
   QSize frameSize_;
-  QImage full_;  // the current frame at full size, reused (worker thread only)
   double frameDuration_ = 0;
 
   std::mutex mutex_;

@@ -1,0 +1,195 @@
+#include "platform/movie/decode/frames_ahead.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "platform/movie/decode/frame_converter.h"
+#include "platform/movie/decode/video_stream.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+}
+
+namespace movie::detail {
+
+namespace {
+
+// Without an index to tell where a target's keyframe is, its decoding is reckoned at
+// this many seconds' worth of frames (a common keyframe interval).
+constexpr double kUnknownChainSeconds = 2.0;
+// What the decoders that run at once may hold, about: beyond it they take turns.
+constexpr int64_t kMemoryBound = int64_t{256} << 20;
+// Frames a decoder holds, about: the references and reordering delay of the stream, and
+// a few more for each of its threads (measured on H.264: 10 with one thread, 26 with
+// eight).
+constexpr int64_t kFramesHeld = 8;
+constexpr int64_t kFramesHeldPerThread = 3;
+
+int Cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
+}  // namespace
+
+FramesAhead::FramesAhead(const VideoStream& stills, const PictureShape& shape,
+                         const std::vector<int64_t>& targets)
+    : path_(stills.Source().path),
+      stream_index_(stills.Stream().index),
+      codec_(stills.Stream().codecpar->codec_id),
+      source_(stills.SharedSource()),
+      shape_(shape) {
+  for (const int64_t pts : targets) {
+    if (Find(pts) < 0) targets_.push_back(Target{pts, State::Pending});
+  }
+  if (targets_.empty() || source_.file.empty()) return;
+
+  // Targets that follow one keyframe are found by one decoder going forward.
+  AVStream* stream = const_cast<AVStream*>(&stills.Stream());
+  const StreamDecoder& decoder = stills.Decoder();
+  const int64_t frame = decoder.FrameTicks();
+  std::vector<int64_t> keyframes;  // one per group
+  std::vector<int64_t> lengths;    // frames from each group's keyframe to its last target
+  for (int i = 0; i < static_cast<int>(targets_.size()); ++i) {
+    const int64_t pts = targets_[i].pts;
+    const int entry = av_index_search_timestamp(stream, pts, AVSEEK_FLAG_BACKWARD);
+    const AVIndexEntry* key = entry >= 0 ? avformat_index_get_entry(stream, entry) : nullptr;
+    const int64_t unknown = SecondsToTicks(kUnknownChainSeconds, decoder.Base());
+    const int64_t keyframe = key ? key->timestamp : std::max(decoder.Start(), pts - unknown);
+    auto group = key ? std::find(keyframes.begin(), keyframes.end(), keyframe) : keyframes.end();
+    if (group == keyframes.end()) {
+      keyframes.push_back(keyframe);
+      lengths.push_back(0);
+      groups_.push_back(Group{});
+      group = keyframes.end() - 1;
+    }
+    const size_t g = static_cast<size_t>(group - keyframes.begin());
+    groups_[g].targets.push_back(i);
+    lengths[g] = std::max(lengths[g], std::max<int64_t>(0, pts - keyframe) / frame + 1);
+  }
+  for (Group& group : groups_) {
+    std::sort(group.targets.begin(), group.targets.end(),
+              [&](int a, int b) { return targets_[a].pts < targets_[b].pts; });
+  }
+
+  // The cores are shared out by the length of each group's decoding: the longest decide
+  // when the last frame is ready. A decoder of its own thread alone decodes in the
+  // worker's thread.
+  const int cores = Cores();
+  const double total = static_cast<double>(std::accumulate(lengths.begin(), lengths.end(), 0LL));
+  int most_threads = 1;
+  for (size_t g = 0; g < groups_.size(); ++g) {
+    const double share = cores * static_cast<double>(lengths[g]) / std::max(1.0, total);
+    groups_[g].threads = std::clamp(static_cast<int>(std::lround(share)), 1, cores);
+    most_threads = std::max(most_threads, groups_[g].threads);
+  }
+
+  const AVCodecParameters& par = *stills.Stream().codecpar;
+  const int frame_bytes =
+      av_image_get_buffer_size(static_cast<AVPixelFormat>(par.format), par.width, par.height, 1);
+  const int64_t per_decoder = std::max(1, frame_bytes) *
+                              (kFramesHeld + kFramesHeldPerThread * int64_t{most_threads});
+  const int64_t at_once =
+      std::clamp<int64_t>(kMemoryBound / std::max<int64_t>(1, per_decoder), 1, groups_.size());
+  workers_.reserve(static_cast<size_t>(at_once));
+  for (int64_t i = 0; i < at_once; ++i) workers_.emplace_back([this] { Work(); });
+}
+
+FramesAhead::~FramesAhead() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  for (std::thread& worker : workers_) worker.join();
+  for (const Target& target : targets_) WithdrawFrame(&target);
+}
+
+int FramesAhead::Find(int64_t pts) const {
+  for (size_t i = 0; i < targets_.size(); ++i) {
+    if (targets_[i].pts == pts) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void FramesAhead::Await(int64_t target) {
+  const int index = Find(target);
+  if (index < 0) return;
+  std::unique_lock lock(mutex_);
+  settled_.wait(lock, [&] { return targets_[index].state != State::Pending; });
+}
+
+void FramesAhead::Taken(int64_t target) {
+  const int index = Find(target);
+  size_t from, until;
+  {
+    std::lock_guard lock(mutex_);
+    from = withdrawn_;
+    until = std::max(withdrawn_, static_cast<size_t>(std::max(0, index)));
+    withdrawn_ = until;
+  }
+  for (size_t i = from; i < until; ++i) WithdrawFrame(&targets_[i]);
+}
+
+void FramesAhead::Settle(int index, State state) {
+  {
+    std::lock_guard lock(mutex_);
+    targets_[index].state = state;
+  }
+  settled_.notify_all();
+}
+
+void FramesAhead::Work() {
+  for (;;) {
+    size_t next;
+    {
+      std::lock_guard lock(mutex_);
+      if (stop_ || next_group_ == groups_.size()) return;
+      next = next_group_++;
+    }
+    Decode(groups_[next]);
+  }
+}
+
+void FramesAhead::Decode(const Group& group) {
+  size_t done = 0;  // targets of the group offered so far
+  try {
+    Input input = OpenInput(path_);
+    // The same file gives the same streams; anything else is not the file planned for.
+    const bool same = stream_index_ < static_cast<int>(input.format->nb_streams) &&
+                      input.format->streams[stream_index_]->codecpar->codec_id == codec_;
+    if (same) done = DecodeFrom(std::move(input), group);
+  } catch (const MovieError&) {
+    // The still decoder tries the targets left itself.
+  }
+  for (; done < group.targets.size(); ++done) Settle(group.targets[done], State::Failed);
+}
+
+size_t FramesAhead::DecodeFrom(Input input, const Group& group) {
+  auto stream = std::make_unique<VideoStream>(std::move(input), stream_index_,
+                                              VideoStream::Sharing::Own, group.threads);
+  stream->SetInterrupt([this] {
+    std::lock_guard lock(mutex_);
+    return stop_;
+  });
+  FrameConverter converter(shape_.codedWidth, shape_.codedHeight, shape_.sarNum, shape_.sarDen,
+                           shape_.rotation);
+  for (size_t done = 0; done < group.targets.size(); ++done) {
+    const int index = group.targets[done];
+    if (!stream->SeekTo(targets_[index].pts)) return done;
+    FramePtr frame = NewFrame();
+    int64_t from = 0, until = 0;
+    if (av_frame_ref(frame.get(), stream->Current()) < 0 || !stream->CurrentRange(from, until))
+      return done;
+    // The last frame found lets the decoder go before the picture is made.
+    if (done + 1 == group.targets.size()) stream.reset();
+    QImage picture(converter.Width(), converter.Height(), QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull() || !converter.Convert(*frame, PixelLayout::NativeARGB, picture.bits(),
+                                               picture.bytesPerLine()))
+      return done;
+    OfferFrame(&targets_[index], source_, *frame, from, until, picture);
+    Settle(index, State::Offered);
+  }
+  return group.targets.size();
+}
+
+}  // namespace movie::detail
