@@ -97,9 +97,9 @@ void BM_OpenAndSixExactFrames(benchmark::State& state) {
     movie::EditableMovieRef movie = movie::OpenEditableMovie(file);
     if (!movie) throw std::runtime_error("the benchmark movie does not open");
     const double duration = movie->Duration();
-    if (state.range(0) != 0) movie->DecodeAhead({0.0, duration / 6, 2 * duration / 6,
-                                                  3 * duration / 6, 4 * duration / 6,
-                                                  5 * duration / 6});
+    if (state.range(0) != 0)
+      movie->DecodeAhead({0.0, duration / 6, 2 * duration / 6, 3 * duration / 6, 4 * duration / 6,
+                          5 * duration / 6});
     benchmark::DoNotOptimize(movie->Picture());
     for (int i = 0; i < 6; ++i) {
       movie->SetPosition(i * duration / 6);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "platform/gui/folderitem.h"
 #include "platform/movie/decode/decoder.h"
@@ -90,14 +91,27 @@ TEST_P(BadFileTest, GivesNothingOrWholePicturesWithoutCrashing) {
     return;
   }
   if (!movie) return;
+  // Asked one by one, then with the times decoded ahead: the same pictures or none.
+  const std::vector<double> times = {0.0, 1.0, 3.9, 2.0, 100.0, -1.0};
+  std::vector<QImage> plain;
   int width = -1, height = -1;
-  for (double t : {0.0, 1.0, 3.9, 2.0, 100.0, -1.0}) {
+  for (double t : times) {
     movie->SetPosition(t);
     gui::PictureRef p = movie->Picture();
+    plain.push_back(p ? p->Image() : QImage());
     if (!p) continue;
     if (width < 0) width = p->Width(), height = p->Height();
     EXPECT_EQ(p->Width(), width);
     EXPECT_EQ(p->Height(), height);
+  }
+  movie::EditableMovieRef ahead = movie::OpenEditableMovie(file);
+  ASSERT_TRUE(ahead);
+  ahead->DecodeAhead(times);
+  ASSERT_EQ(ahead->Position(), 0.0);
+  for (size_t i = 0; i < times.size(); ++i) {
+    ahead->SetPosition(times[i]);
+    gui::PictureRef p = ahead->Picture();
+    EXPECT_EQ(p ? p->Image() : QImage(), plain[i]) << "at " << times[i];
   }
 }
 
@@ -139,29 +153,35 @@ TEST(CutMovieTest, LostFramesGiveNoPictureNeverAnEarlierFrame) {
   });
   testenc::Truncate(path, 0.4);
 
-  movie::EditableMovieRef movie = movie::OpenEditableMovie(gui::FolderItem(path));
-  ASSERT_TRUE(movie);
-  EXPECT_NEAR(movie->Duration(), 12.0, 0.1);
-  int lost = 0;
-  for (double t : {0.0, 2.0, 4.0, 6.0, 8.0, 10.0, 1.0, 11.9, 3.5, 100.0}) {
-    movie->SetPosition(t);
-    const gui::PictureRef picture = movie->Picture();
-    if (t >= 6.0) {
-      EXPECT_FALSE(picture) << "at " << t << " s the frame shown is "
-                            << movietest::StripedFrameIndex(*picture);
+  // Asked one by one, and with the times decoded ahead.
+  const std::vector<double> times = {0.0, 2.0, 4.0, 6.0, 8.0, 10.0, 1.0, 11.9, 3.5, 100.0};
+  for (const bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "decoded ahead" : "one by one");
+    movie::EditableMovieRef movie = movie::OpenEditableMovie(gui::FolderItem(path));
+    ASSERT_TRUE(movie);
+    EXPECT_NEAR(movie->Duration(), 12.0, 0.1);
+    if (ahead) movie->DecodeAhead(times);
+    int lost = 0;
+    for (double t : times) {
+      movie->SetPosition(t);
+      const gui::PictureRef picture = movie->Picture();
+      if (t >= 6.0) {
+        EXPECT_FALSE(picture) << "at " << t << " s the frame shown is "
+                              << movietest::StripedFrameIndex(*picture);
+      }
+      if (!picture) {
+        ++lost;
+        continue;
+      }
+      const int frame = std::min(static_cast<int>(std::floor(t * 12 + 1e-9)), 143);
+      EXPECT_EQ(movietest::StripedFrameIndex(*picture), frame) << "at " << t << " s";
     }
-    if (!picture) {
-      ++lost;
-      continue;
-    }
-    const int frame = std::min(static_cast<int>(std::floor(t * 12 + 1e-9)), 143);
-    EXPECT_EQ(movietest::StripedFrameIndex(*picture), frame) << "at " << t << " s";
+    EXPECT_GE(lost, 5);
+    movie->SetPosition(1.0);
+    const gui::PictureRef again = movie->Picture();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(movietest::StripedFrameIndex(*again), 12);
   }
-  EXPECT_GE(lost, 5);
-  movie->SetPosition(1.0);
-  const gui::PictureRef again = movie->Picture();
-  ASSERT_TRUE(again);
-  EXPECT_EQ(movietest::StripedFrameIndex(*again), 12);
 }
 
 TEST(MovieErrorTest, NamesTheOperationAndTheFile) {

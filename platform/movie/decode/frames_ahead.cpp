@@ -87,8 +87,8 @@ FramesAhead::FramesAhead(const VideoStream& stills, const PictureShape& shape,
   const AVCodecParameters& par = *stills.Stream().codecpar;
   const int frame_bytes =
       av_image_get_buffer_size(static_cast<AVPixelFormat>(par.format), par.width, par.height, 1);
-  const int64_t per_decoder = std::max(1, frame_bytes) *
-                              (kFramesHeld + kFramesHeldPerThread * int64_t{most_threads});
+  const int64_t per_decoder =
+      std::max(1, frame_bytes) * (kFramesHeld + kFramesHeldPerThread * int64_t{most_threads});
   const int64_t at_once =
       std::clamp<int64_t>(kMemoryBound / std::max<int64_t>(1, per_decoder), 1, groups_.size());
   workers_.reserve(static_cast<size_t>(at_once));
@@ -183,8 +183,8 @@ size_t FramesAhead::DecodeFrom(Input input, const Group& group) {
     // The last frame found lets the decoder go before the picture is made.
     if (done + 1 == group.targets.size()) stream.reset();
     QImage picture(converter.Width(), converter.Height(), QImage::Format_ARGB32_Premultiplied);
-    if (picture.isNull() || !converter.Convert(*frame, PixelLayout::NativeARGB, picture.bits(),
-                                               picture.bytesPerLine()))
+    if (picture.isNull() ||
+        !converter.Convert(*frame, PixelLayout::NativeARGB, picture.bits(), picture.bytesPerLine()))
       return done;
     OfferFrame(&targets_[index], source_, *frame, from, until, picture);
     Settle(index, State::Offered);
