@@ -144,7 +144,7 @@ int FindStream(const Input& input, AVMediaType type) {
 
 }  // namespace
 
-Input OpenInput(const std::filesystem::path& path) {
+Input OpenInput(const std::filesystem::path& path, StreamProbe probe) {
   SilenceLibraryLog();
   std::error_code error;
   // Also keeps us from blocking on a named pipe or reading a device.
@@ -188,7 +188,8 @@ Input OpenInput(const std::filesystem::path& path) {
   format_options.reset(raw_options);
   input.format.reset(raw_format);
   Check(read_header, "Reading movie", path);
-  Check(avformat_find_stream_info(input.format.get(), nullptr), "Reading movie streams", path);
+  if (probe == StreamProbe::Full)
+    Check(avformat_find_stream_info(input.format.get(), nullptr), "Reading movie streams", path);
   return input;
 }
 

@@ -78,9 +78,13 @@ struct Input {
   FormatContextPtr format;
 };
 
+// How much OpenInput learns of the streams: what the file's header says, or also what
+// reading and decoding their first packets tells (FFmpeg's stream probe).
+enum class StreamProbe { HeaderOnly, Full };
+
 // Opens `path` (a regular file) and reads its stream information. Throws MovieError
 // for anything else: a missing file, a directory, a non-movie, a refused format.
-Input OpenInput(const std::filesystem::path& path);
+Input OpenInput(const std::filesystem::path& path, StreamProbe probe = StreamProbe::Full);
 
 // The best stream of the kind that we can decode (skipping cover art and streams whose
 // parameters the probe could not find); -1 when there is none.

@@ -28,15 +28,52 @@ constexpr int64_t kMemoryBound = int64_t{256} << 20;
 constexpr int64_t kFramesHeld = 8;
 constexpr int64_t kFramesHeldPerThread = 3;
 
+struct FreeCodecParameters {
+  void operator()(AVCodecParameters* parameters) const { avcodec_parameters_free(&parameters); }
+};
+
 int Cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
 }  // namespace
+
+// The stream as the still decoder's probe found it.
+struct FramesAhead::StreamFacts {
+  std::unique_ptr<AVCodecParameters, FreeCodecParameters> parameters;
+  AVRational time_base;
+  AVRational average_rate;
+  AVRational base_rate;
+  int64_t start;
+
+  explicit StreamFacts(const AVStream& stream)
+      : parameters(avcodec_parameters_alloc()),
+        time_base(stream.time_base),
+        average_rate(stream.avg_frame_rate),
+        base_rate(stream.r_frame_rate),
+        start(stream.start_time) {
+    if (!parameters || avcodec_parameters_copy(parameters.get(), stream.codecpar) < 0)
+      throw std::bad_alloc();
+  }
+
+  // Whether `stream` is this stream as the file's header describes it.
+  bool Match(const AVStream& stream) const {
+    return stream.codecpar->codec_id == parameters->codec_id &&
+           av_cmp_q(stream.time_base, time_base) == 0;
+  }
+  // Gives `stream` what the probe found, so it decodes and keeps time as the still
+  // decoder's stream does.
+  bool Teach(AVStream& stream) const {
+    stream.avg_frame_rate = average_rate;
+    stream.r_frame_rate = base_rate;
+    stream.start_time = start;
+    return avcodec_parameters_copy(stream.codecpar, parameters.get()) >= 0;
+  }
+};
 
 FramesAhead::FramesAhead(const VideoStream& stills, const PictureShape& shape,
                          const std::vector<int64_t>& targets)
     : path_(stills.Source().path),
       stream_index_(stills.Stream().index),
-      codec_(stills.Stream().codecpar->codec_id),
+      facts_(std::make_unique<StreamFacts>(stills.Stream())),
       source_(stills.SharedSource()),
       shape_(shape) {
   for (const int64_t pts : targets) {
@@ -153,15 +190,31 @@ void FramesAhead::Work() {
 void FramesAhead::Decode(const Group& group) {
   size_t done = 0;  // targets of the group offered so far
   try {
-    Input input = OpenInput(path_);
-    // The same file gives the same streams; anything else is not the file planned for.
-    const bool same = stream_index_ < static_cast<int>(input.format->nb_streams) &&
-                      input.format->streams[stream_index_]->codecpar->codec_id == codec_;
-    if (same) done = DecodeFrom(std::move(input), group);
+    Input input = OpenStream();
+    if (input.format) done = DecodeFrom(std::move(input), group);
   } catch (const MovieError&) {
     // The still decoder tries the targets left itself.
   }
   for (; done < group.targets.size(); ++done) Settle(group.targets[done], State::Failed);
+}
+
+// The file opened again for one group. Probing the streams costs about as much as
+// decoding a few dozen frames; where the header describes the stream, what the still
+// decoder's probe found is taken instead. Empty when the file no longer holds the stream
+// (it changed since).
+Input FramesAhead::OpenStream() const {
+  const auto stream = [&](const Input& input) -> AVStream* {
+    if (stream_index_ >= static_cast<int>(input.format->nb_streams)) return nullptr;
+    AVStream* found = input.format->streams[stream_index_];
+    return facts_->Match(*found) ? found : nullptr;
+  };
+  {
+    Input input = OpenInput(path_, StreamProbe::HeaderOnly);
+    if (AVStream* found = stream(input); found && facts_->Teach(*found)) return input;
+  }
+  Input probed = OpenInput(path_, StreamProbe::Full);
+  if (stream(probed)) return probed;
+  return Input{};
 }
 
 size_t FramesAhead::DecodeFrom(Input input, const Group& group) {

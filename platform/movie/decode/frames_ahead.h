@@ -70,13 +70,15 @@ class FramesAhead {
   int Find(int64_t pts) const;
   void Work();
   void Decode(const Group& group);
+  Input OpenStream() const;
   // Offers the group's targets in turn; returns how many it offered before one failed.
   size_t DecodeFrom(Input input, const Group& group);
   void Settle(int index, State state);
 
   const std::filesystem::path path_;
   const int stream_index_;
-  const int codec_;  // the stream's codec id
+  struct StreamFacts;
+  const std::unique_ptr<const StreamFacts> facts_;  // what the still decoder knows of it
   const FrameSource source_;
   const PictureShape shape_;
   std::vector<Target> targets_;  // in the order of asking; pts never change
