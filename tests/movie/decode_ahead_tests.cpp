@@ -73,7 +73,9 @@ TEST_P(DecodeAheadTest, PlannedPicturesAreTheUnplannedOnes) {
       const gui::PictureRef want = plain->Picture();
       ASSERT_EQ(bool(got), bool(want)) << "at " << t;
       if (!got) continue;
-      if (GetParam().exact) EXPECT_EQ(movietest::StripedFrameIndex(*got), FrameAt(t)) << "at " << t;
+      if (GetParam().exact) {
+        EXPECT_EQ(movietest::StripedFrameIndex(*got), FrameAt(t)) << "at " << t;
+      }
       EXPECT_EQ(got->Image(), want->Image()) << "at " << t;
     }
   }
@@ -112,6 +114,35 @@ INSTANTIATE_TEST_SUITE_P(
       std::string name = info.param.name;
       return name.substr(name.find('.') + 1);
     });
+
+// Frames so large that the decoders ahead take turns, each starting only while few
+// frames wait for their asking: the pictures are the same all the same.
+TEST(DecodeAheadLargeTest, DecodersThatTakeTurnsGiveTheSamePictures) {
+  TempDir dir;
+  const auto path = dir / "large.avi";
+  testenc::VideoSettings video;
+  video.codec = testenc::VideoCodec::MJPEG;
+  video.width = 3840;
+  video.height = 2160;
+  video.frames = 12;
+  video.fpsNum = 2;
+  testenc::WriteMovie(path, video, movietest::StripedFrames());
+  const gui::FolderItem file(path);
+  movie::EditableMovieRef ahead = movie::OpenEditableMovie(file);
+  movie::EditableMovieRef plain = movie::OpenEditableMovie(file);
+  ASSERT_TRUE(ahead && plain);
+  const std::vector<double> times = {0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 5.5};
+  ahead->DecodeAhead(times);
+  for (const double t : {0.0, 0.0, 1.0, 2.0, 3.0, 5.5, 4.0, 5.0}) {
+    ahead->SetPosition(t);
+    plain->SetPosition(t);
+    const gui::PictureRef got = ahead->Picture();
+    const gui::PictureRef want = plain->Picture();
+    ASSERT_TRUE(got && want) << "at " << t;
+    EXPECT_EQ(movietest::StripedFrameIndex(*got), static_cast<int>(t * 2)) << "at " << t;
+    EXPECT_EQ(got->Image(), want->Image()) << "at " << t;
+  }
+}
 
 // A movie closed while its frames are still being decoded ahead (or a plan replaced)
 // ends that decoding: its threads end with it, and what they decoded goes.

@@ -32,6 +32,11 @@ struct FreeCodecParameters {
   void operator()(AVCodecParameters* parameters) const { avcodec_parameters_free(&parameters); }
 };
 
+// Decoders that take turns start the next group only while fewer frames than this wait,
+// decoded, for their asking (the one being taken counts): pictures of large frames are
+// large.
+constexpr size_t kMostWaiting = 3;
+
 int Cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
 }  // namespace
@@ -114,13 +119,19 @@ FramesAhead::FramesAhead(const VideoStream& stills, const PictureShape& shape,
   // worker's thread.
   const int cores = Cores();
   const double total = static_cast<double>(std::accumulate(lengths.begin(), lengths.end(), 0LL));
-  int most_threads = 1;
-  for (size_t g = 0; g < groups_.size(); ++g) {
-    const double share = cores * static_cast<double>(lengths[g]) / std::max(1.0, total);
-    groups_[g].threads = std::clamp(static_cast<int>(std::lround(share)), 1, cores);
-    most_threads = std::max(most_threads, groups_[g].threads);
-  }
+  const auto share_out = [&](double groups_at_once) {
+    int most = 1;
+    for (size_t g = 0; g < groups_.size(); ++g) {
+      const double share = cores * static_cast<double>(lengths[g]) * groups_.size() /
+                           (std::max(1.0, total) * groups_at_once);
+      groups_[g].threads = std::clamp(static_cast<int>(std::lround(share)), 1, cores);
+      most = std::max(most, groups_[g].threads);
+    }
+    return most;
+  };
+  const int most_threads = share_out(static_cast<double>(groups_.size()));
 
+  // Large frames: fewer decoders at once, each with more of the cores.
   const AVCodecParameters& par = *stills.Stream().codecpar;
   const int frame_bytes =
       av_image_get_buffer_size(static_cast<AVPixelFormat>(par.format), par.width, par.height, 1);
@@ -128,6 +139,7 @@ FramesAhead::FramesAhead(const VideoStream& stills, const PictureShape& shape,
       std::max(1, frame_bytes) * (kFramesHeld + kFramesHeldPerThread * int64_t{most_threads});
   const int64_t at_once =
       std::clamp<int64_t>(kMemoryBound / std::max<int64_t>(1, per_decoder), 1, groups_.size());
+  if (at_once < static_cast<int64_t>(groups_.size())) share_out(static_cast<double>(at_once));
   workers_.reserve(static_cast<size_t>(at_once));
   for (int64_t i = 0; i < at_once; ++i) workers_.emplace_back([this] { Work(); });
 }
@@ -137,6 +149,7 @@ FramesAhead::~FramesAhead() {
     std::lock_guard lock(mutex_);
     stop_ = true;
   }
+  settled_.notify_all();
   for (std::thread& worker : workers_) worker.join();
   for (const Target& target : targets_) WithdrawFrame(&target);
 }
@@ -151,20 +164,24 @@ int FramesAhead::Find(int64_t pts) const {
 void FramesAhead::Await(int64_t target) {
   const int index = Find(target);
   if (index < 0) return;
-  std::unique_lock lock(mutex_);
-  settled_.wait(lock, [&] { return targets_[index].state != State::Pending; });
-}
-
-void FramesAhead::Taken(int64_t target) {
-  const int index = Find(target);
   size_t from, until;
   {
     std::lock_guard lock(mutex_);
     from = withdrawn_;
-    until = std::max(withdrawn_, static_cast<size_t>(std::max(0, index)));
+    until = std::max(withdrawn_, static_cast<size_t>(index));
     withdrawn_ = until;
   }
   for (size_t i = from; i < until; ++i) WithdrawFrame(&targets_[i]);
+  settled_.notify_all();  // workers held back by frames not yet asked for may go on
+  std::unique_lock lock(mutex_);
+  settled_.wait(lock, [&] { return targets_[index].state != State::Pending; });
+}
+
+size_t FramesAhead::Waiting() const {
+  size_t waiting = 0;
+  for (size_t i = withdrawn_; i < targets_.size(); ++i)
+    waiting += targets_[i].state == State::Offered ? 1 : 0;
+  return waiting;
 }
 
 void FramesAhead::Settle(int index, State state) {
@@ -179,7 +196,8 @@ void FramesAhead::Work() {
   for (;;) {
     size_t next;
     {
-      std::lock_guard lock(mutex_);
+      std::unique_lock lock(mutex_);
+      settled_.wait(lock, [&] { return stop_ || Waiting() < kMostWaiting; });
       if (stop_ || next_group_ == groups_.size()) return;
       next = next_group_++;
     }

@@ -49,12 +49,10 @@ class FramesAhead {
   FramesAhead(const FramesAhead&) = delete;
   FramesAhead& operator=(const FramesAhead&) = delete;
 
-  // Waits until the frame for `target` is offered or its group has failed. Returns at
-  // once for a target that was not planned.
+  // Waits until the frame for `target` is offered or its group has failed. The offers of
+  // the targets planned before it are withdrawn first: the asking has moved on, and
+  // their frames and pictures go. Returns at once for a target that was not planned.
   void Await(int64_t target);
-  // `target` has been taken: the offers of the targets planned before it are withdrawn
-  // (the asking has moved on; their frames and pictures go).
-  void Taken(int64_t target);
 
  private:
   enum class State { Pending, Offered, Failed };
@@ -68,6 +66,8 @@ class FramesAhead {
   };
 
   int Find(int64_t pts) const;
+  // Targets offered and not yet withdrawn (under the lock).
+  size_t Waiting() const;
   void Work();
   void Decode(const Group& group);
   Input OpenStream() const;
@@ -85,7 +85,7 @@ class FramesAhead {
   std::vector<Group> groups_;    // in the order their first target is asked for
 
   std::mutex mutex_;
-  std::condition_variable settled_;
+  std::condition_variable settled_;  // a target settled, or the asking moved on
   size_t next_group_ = 0;
   size_t withdrawn_ = 0;  // targets_[0 .. withdrawn_ - 1] are no longer offered
   bool stop_ = false;

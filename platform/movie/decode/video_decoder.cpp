@@ -101,9 +101,7 @@ bool VideoDecoder::SeekTo(double seconds) {
   const int64_t target = ToPts(seconds + kTimeTolerance);
   if (!state_->ahead) return state_->stream.SeekTo(target);
   state_->ahead->Await(target);
-  const bool found = state_->stream.SeekTo(target);
-  state_->ahead->Taken(target);
-  return found;
+  return state_->stream.SeekTo(target);
 }
 
 void VideoDecoder::DecodeAhead(const std::vector<double>& seconds) {
