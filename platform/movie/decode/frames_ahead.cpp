@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <system_error>
 
 #include "platform/movie/decode/frame_converter.h"
 #include "platform/movie/decode/video_stream.h"
@@ -115,8 +116,8 @@ FramesAhead::FramesAhead(const VideoStream& stills, const PictureShape& shape,
   }
 
   // The cores are shared out by the length of each group's decoding: the longest decide
-  // when the last frame is ready. A decoder of its own thread alone decodes in the
-  // worker's thread.
+  // when the last frame is ready. A decoder given one thread decodes on its worker's
+  // thread alone.
   const int cores = Cores();
   const double total = static_cast<double>(std::accumulate(lengths.begin(), lengths.end(), 0LL));
   const auto share_out = [&](double groups_at_once) {
@@ -141,7 +142,17 @@ FramesAhead::FramesAhead(const VideoStream& stills, const PictureShape& shape,
       std::clamp<int64_t>(kMemoryBound / std::max<int64_t>(1, per_decoder), 1, groups_.size());
   if (at_once < static_cast<int64_t>(groups_.size())) share_out(static_cast<double>(at_once));
   workers_.reserve(static_cast<size_t>(at_once));
-  for (int64_t i = 0; i < at_once; ++i) workers_.emplace_back([this] { Work(); });
+  for (int64_t i = 0; i < at_once; ++i) {
+    try {
+      workers_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      break;  // the workers that started do the work
+    }
+  }
+  // Without a single worker, the still decoder decodes every target itself.
+  if (workers_.empty()) {
+    for (Target& target : targets_) target.state = State::Failed;
+  }
 }
 
 FramesAhead::~FramesAhead() {
