@@ -1,5 +1,7 @@
 #include "platform/movie/decode/frames_ahead.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -225,6 +227,9 @@ void FramesAhead::Decode(const Group& group) {
     // The still decoder tries the targets left itself.
   }
   for (; done < group.targets.size(); ++done) Settle(group.targets[done], State::Failed);
+  // The decoder's frames were freed into this thread's own allocator arena, where they
+  // would stay for the rest of the run; the run's other work cannot use them.
+  malloc_trim(0);
 }
 
 // The file opened again for one group. Probing the streams costs about as much as
