@@ -3,10 +3,11 @@
 # cannot tell a layer break; this check can, and the build runs it before it compiles
 # anything. By hand: cmake -P cmake/check_layers.cmake
 #
-# Each rule: a folder, then the folders (ending in /) and files its quoted includes may
-# name. An include without a folder is the including file's neighbour. The longest
-# matching folder holds; folders with no rule (app/, mainwindow/, tools/, and the tests
-# and benchmarks of the program's own code) may include anything.
+# Each rule: a folder (or the start of file names in one), then the folders (ending in /)
+# and files its quoted includes may name. An include without a folder is the including
+# file's neighbour. The longest matching rule holds; folders with no rule (app/,
+# mainwindow/, tools/, and the tests and benchmarks of the program's own code) may include
+# anything.
 set(layer_rules
   "platform/gui/           platform/gui/"
   "platform/resources/     platform/resources/ platform/gui/"
@@ -16,16 +17,19 @@ set(layer_rules
   "platform/movie/player/  platform/movie/ platform/gui/"
   "imaging/                imaging/ platform/"
   "dialogs/                dialogs/ imaging/ platform/ app/design.h"
-  # The platform's own tests and benchmarks: the platform and the shared test support.
+  # The platform's own tests and benchmarks: the platform and the shared test support,
+  # which is the platform's too, but for the running program's start-up and end.
   "tests/support/          tests/support/ platform/"
+  "tests/support/program_session  tests/support/ platform/ imaging/ dialogs/ mainwindow/ app/"
   "tests/coreimage/        tests/coreimage/ tests/support/ platform/"
   "tests/fuzz/             tests/fuzz/ tests/support/ platform/"
   "tests/gui/              tests/gui/ tests/support/ platform/"
   "tests/movie/            tests/movie/ tests/support/ platform/"
   "tests/player/           tests/player/ tests/support/ platform/"
   "tests/png/              tests/png/ tests/support/ platform/"
-  "bench/movie/            bench/movie/ tests/support/ platform/"
-  "bench/player/           bench/player/ tests/support/ platform/")
+  "bench/support/bench_movies     bench/support/bench_movies.h tests/support/ platform/"
+  "bench/movie/            bench/movie/ bench/support/bench_movies.h tests/support/ platform/"
+  "bench/player/           bench/player/ bench/support/bench_movies.h tests/support/ platform/")
 
 if(NOT ROOT)
   get_filename_component(ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
