@@ -134,7 +134,7 @@ void BlurPlan::Render(const Upstream& input, const PixelView& out, const Rect& e
 void BlurPlan::RenderDirect(const Upstream& input, const PixelView& out, const Rect& extent,
                             float inputGain, float blurGain) const {
   const Rect& area = out.Area();
-  const Rect& region = input.Region();
+  const Rect region = input.Region();
   const InputPixels pixels(input, region);
 
   // Horizontal pass over every input row the vertical pass reads.
@@ -170,7 +170,7 @@ void BlurPlan::RenderCoarse(const Upstream& input, const PixelView& out, const R
   const Rect& area = out.Area();
   const Rect samples = CoarseSamples(area);
   const Rect cells = samples.Grown(reach_);
-  const Rect& region = input.Region();
+  const Rect region = input.Region();
   const InputPixels pixels(input, region);
 
   // Decimation: coarse sample c is the sum of the 2f pixels from FirstFine(c - 1) on,
