@@ -50,7 +50,7 @@ struct VideoDecoder::State {
   // converting again. Pictures share pixels copy-on-write, so callers may draw on theirs.
   uint64_t picture_serial = UINT64_MAX;
   QImage picture;
-  // Last: its threads end before the stream they read the plan from goes.
+  // Last: its threads end before anything else of the decoder goes.
   std::unique_ptr<FramesAhead> ahead;
 };
 
