@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/imagetypes.h"
 #include "app/menubar1.h"
@@ -145,6 +146,11 @@ void DecodeFloor(benchmark::State& state, fs::path (*movie)()) {
   for (auto _ : state) {
     movie::EditableMovieRef m = movie::OpenEditableMovie(file);
     const double duration = m->Duration();
+    // As a run does: the six times are known from the start and decoded ahead.
+    std::vector<double> times;
+    for (int slot = 0; slot < facerules::kFaceCount; ++slot)
+      times.push_back(facerules::SampleTime(0, slot, duration));
+    m->DecodeAhead(times);
     benchmark::DoNotOptimize(m->Picture());
     for (int slot = 0; slot < facerules::kFaceCount; ++slot) {
       m->SetPosition(facerules::SampleTime(0, slot, duration));
