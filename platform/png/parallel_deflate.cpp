@@ -92,6 +92,9 @@ struct Scratch {
   std::vector<std::uint8_t> above;
   std::vector<std::uint8_t> trial;
   std::vector<std::uint8_t> filtered;
+  // Room for a piece's compressed bytes at their largest; the piece keeps only what
+  // deflate made of it, so pieces waiting to be written hold little.
+  std::vector<std::uint8_t> compressed;
 };
 
 bool PrepareDeflater(Scratch& scratch) {
@@ -168,12 +171,16 @@ bool CompressPiece(const QImage& image, const Plan& plan, int index, Scratch& sc
 
   const bool last = index == plan.pieceCount - 1;
   std::size_t used = 0;
-  piece.bytes.resize(deflateBound(stream, static_cast<uLong>(piece.inputSize)) + 16);
+  std::vector<std::uint8_t>& compressed = scratch.compressed;
+  compressed.resize(std::max<std::size_t>(
+      compressed.capacity(), deflateBound(stream, static_cast<uLong>(piece.inputSize)) + 16));
   if (index == 0) {
-    std::copy(std::begin(kZlibHeader), std::end(kZlibHeader), piece.bytes.begin());
+    std::copy(std::begin(kZlibHeader), std::end(kZlibHeader), compressed.begin());
     used = sizeof kZlibHeader;
   }
-  if (!Deflate(stream, data, piece.inputSize, last, piece.bytes, used)) return false;
+  if (!Deflate(stream, data, piece.inputSize, last, compressed, used)) return false;
+  piece.bytes.reserve(compressed.size() + (last ? kZlibTrailer : 0));
+  piece.bytes.assign(compressed.begin(), compressed.end());
   if (last) piece.bytes.resize(piece.bytes.size() + kZlibTrailer);  // filled once known
   return true;
 }
@@ -209,7 +216,9 @@ class Job {
 
  private:
   void Work() {
-    Scratch scratch;
+    // A worker keeps its buffers from picture to picture: a save of a skybox is seven
+    // pictures, and fresh memory for each would be faulted in again each time.
+    thread_local Scratch scratch;
     while (!cancelled_) {
       const int index = next_++;
       if (index >= plan_.pieceCount) break;
