@@ -154,9 +154,12 @@ void wndSkybox::ProcessFrames() {
     gui::RunBackgroundTasks();
   }
 
+  // The run is complete. The movie's decoder and the padded frame go before the cross
+  // is made, and so do the old faces and the old cross, so that none of them is held
+  // beside the new cross.
+  m.reset();
+  padded.reset();
   SkyImage = faces;
-  // The run is complete: the old cross goes before the new one is made, so the two are
-  // never held at once.
   CrossPreview.reset();
   CrossPreview = NewCross(SkyImage, w, h);
   CloseProgress();
