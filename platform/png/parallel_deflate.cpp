@@ -29,6 +29,12 @@ namespace {
 // which shrink a hundredfold, that is a percent at 256 KiB), small enough to spread a
 // 1920 x 1080 face over six cores and a cross over all.
 constexpr std::size_t kPieceInput = 1024 * 1024;
+// A picture too small for kMinPieces pieces of kPieceInput is cut into kMinPieces
+// pieces, none under kMinPieceInput: a face is then spread over eight cores, not three,
+// while its cuts still cost too little to see. A fixed count, not the pool's size, so
+// the stream is the same on every machine.
+constexpr int kMinPieces = 8;
+constexpr std::size_t kMinPieceInput = 384 * 1024;
 // deflate's window: the most a match can reach back, so the most a dictionary can use.
 constexpr std::size_t kWindow = 32 * 1024;
 constexpr int kWindowBits = 15;
@@ -68,7 +74,10 @@ Plan MakePlan(const QImage& image, int channels) {
   plan.channels = channels;
   plan.rowBytes = static_cast<std::size_t>(plan.width) * static_cast<std::size_t>(channels);
   plan.filteredBytes = plan.rowBytes + 1;
-  const std::size_t rows = std::max<std::size_t>(1, kPieceInput / plan.filteredBytes);
+  const std::size_t height = static_cast<std::size_t>(plan.height);
+  const std::size_t evenRows = (height + kMinPieces - 1) / kMinPieces;
+  const std::size_t rows = std::max<std::size_t>(
+      1, std::clamp(evenRows, kMinPieceInput / plan.filteredBytes, kPieceInput / plan.filteredBytes));
   plan.rowsPerPiece =
       static_cast<int>(std::min<std::size_t>(rows, static_cast<std::size_t>(plan.height)));
   plan.pieceCount = (plan.height + plan.rowsPerPiece - 1) / plan.rowsPerPiece;
