@@ -80,6 +80,19 @@ gui::PictureRef NewCross(const std::array<gui::PictureRef, facerules::kFaceCount
   return cross;
 }
 
+// The w x h cell of the cross at `at` as a picture of its own that reads the cross's
+// memory, which holds the face drawn there pixel for pixel: a face then costs no memory
+// beside the cross. The picture is read-only over that memory; drawing on it draws on a
+// copy of its own, never on the cross.
+gui::PictureRef CrossCell(const gui::PictureRef& cross, QPoint at, int w, int h) {
+  auto* pixels = new QImage(cross->Image());  // keeps the cross's memory while the cell lives
+  const uchar* origin = pixels->constBits() + at.y() * pixels->bytesPerLine() +
+                        static_cast<qsizetype>(at.x()) * 4;
+  return std::make_shared<gui::Picture>(QImage(
+      origin, w, h, pixels->bytesPerLine(), pixels->format(),
+      [](void* info) { delete static_cast<QImage*>(info); }, pixels));
+}
+
 }  // namespace
 
 void wndSkybox::ProcessFrames() {
@@ -162,6 +175,9 @@ void wndSkybox::ProcessFrames() {
   SkyImage = faces;
   CrossPreview.reset();
   CrossPreview = NewCross(SkyImage, w, h);
+  for (int face = 0; face < facerules::kFaceCount; ++face) {
+    SkyImage[face] = CrossCell(CrossPreview, facerules::CrossLayout(face, w, h), w, h);
+  }
   CloseProgress();
   Refresh(true);
 }
