@@ -46,7 +46,8 @@ void Pad(const gui::Picture& picture, gui::Picture& padded, bool clear) {
 
   if (clear) {
     coreimage::ParallelRows(targetHeight, targetWidth, [&](int begin, int end) {
-      std::memset(bits + begin * bytesPerLine, 0, static_cast<std::size_t>(end - begin) * bytesPerLine);
+      std::memset(bits + begin * bytesPerLine, 0,
+                  static_cast<std::size_t>(end - begin) * bytesPerLine);
     });
   }
   inBands([&](gui::Graphics& g, int dy) {

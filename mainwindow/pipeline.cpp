@@ -69,8 +69,8 @@ gui::PictureRef NewCross(const std::array<gui::PictureRef, facerules::kFaceCount
   uchar* bits = whole.bits();  // taken here, once: bands must not detach the image
   const qsizetype bytesPerLine = whole.bytesPerLine();
   coreimage::ParallelRows(whole.height(), whole.width(), [&](int begin, int end) {
-    gui::Picture band(
-        QImage(bits + begin * bytesPerLine, whole.width(), end - begin, bytesPerLine, whole.format()));
+    gui::Picture band(QImage(bits + begin * bytesPerLine, whole.width(), end - begin, bytesPerLine,
+                             whole.format()));
     gui::Graphics g = band.Graphics();
     for (int face = 0; face < facerules::kFaceCount; ++face) {
       const QPoint at = facerules::CrossLayout(face, w, h);
@@ -86,8 +86,8 @@ gui::PictureRef NewCross(const std::array<gui::PictureRef, facerules::kFaceCount
 // copy of its own, never on the cross.
 gui::PictureRef CrossCell(const gui::PictureRef& cross, QPoint at, int w, int h) {
   auto* pixels = new QImage(cross->Image());  // keeps the cross's memory while the cell lives
-  const uchar* origin = pixels->constBits() + at.y() * pixels->bytesPerLine() +
-                        static_cast<qsizetype>(at.x()) * 4;
+  const uchar* origin =
+      pixels->constBits() + at.y() * pixels->bytesPerLine() + static_cast<qsizetype>(at.x()) * 4;
   return std::make_shared<gui::Picture>(QImage(
       origin, w, h, pixels->bytesPerLine(), pixels->format(),
       [](void* info) { delete static_cast<QImage*>(info); }, pixels));

@@ -77,7 +77,8 @@ Plan MakePlan(const QImage& image, int channels) {
   const std::size_t height = static_cast<std::size_t>(plan.height);
   const std::size_t evenRows = (height + kMinPieces - 1) / kMinPieces;
   const std::size_t rows = std::max<std::size_t>(
-      1, std::clamp(evenRows, kMinPieceInput / plan.filteredBytes, kPieceInput / plan.filteredBytes));
+      1,
+      std::clamp(evenRows, kMinPieceInput / plan.filteredBytes, kPieceInput / plan.filteredBytes));
   plan.rowsPerPiece =
       static_cast<int>(std::min<std::size_t>(rows, static_cast<std::size_t>(plan.height)));
   plan.pieceCount = (plan.height + plan.rowsPerPiece - 1) / plan.rowsPerPiece;
