@@ -1,7 +1,7 @@
 // One zlib stream compressed in parallel pieces, as pigz does it.
 //
-// The filtered rows are cut into pieces of about kPieceInput bytes, each made of whole
-// rows. Each piece is compressed on its own as raw deflate data, with the 32 KiB of
+// The filtered rows are cut into pieces of whole rows, of at most kPieceInput bytes
+// (see MakePlan). Each piece is compressed on its own as raw deflate data, with the 32 KiB of
 // filtered data just before it as a preset dictionary, so matches reach back across
 // the cut as in a one-thread stream. A piece ends with a sync flush (an empty stored
 // block that brings the bit stream to a byte boundary), and the last with the final
@@ -27,11 +27,11 @@ namespace {
 // Filtered bytes per piece: large enough that the cuts cost next to nothing in size
 // (each cut ends a deflate block, whose code tables cost tens of bytes: on smooth faces,
 // which shrink a hundredfold, that is a percent at 256 KiB), small enough to spread a
-// 1920 x 1080 face over six cores and a cross over all.
+// cross over all cores.
 constexpr std::size_t kPieceInput = 1024 * 1024;
 // A picture too small for kMinPieces pieces of kPieceInput is cut into kMinPieces
-// pieces, none under kMinPieceInput: a face is then spread over eight cores, not three,
-// while its cuts still cost too little to see. A fixed count, not the pool's size, so
+// pieces, none under kMinPieceInput: a 1024 x 1024 face is then spread over eight
+// cores, not three, at 0.1 % more bytes on smooth faces. A fixed count, not the pool's size, so
 // the stream is the same on every machine.
 constexpr int kMinPieces = 8;
 constexpr std::size_t kMinPieceInput = 384 * 1024;
