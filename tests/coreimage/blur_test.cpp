@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "pictures.h"
-#include "platform/coreimage/filters.h"
+#include "platform/coreimage/cifilters.h"
 
 namespace coreimage::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include "pictures.h"
 #include "platform/coreimage/affinetransform.h"
 #include "platform/coreimage/cgimage.h"
-#include "platform/coreimage/filters.h"
+#include "platform/coreimage/cifilters.h"
 
 namespace coreimage::testing {
 namespace {

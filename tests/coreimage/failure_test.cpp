@@ -9,8 +9,8 @@
 
 #include "pictures.h"
 #include "platform/coreimage/affinetransform.h"
+#include "platform/coreimage/cifilters.h"
 #include "platform/coreimage/error.h"
-#include "platform/coreimage/filters.h"
 #include "platform/coreimage/seams.h"
 
 namespace coreimage::testing {

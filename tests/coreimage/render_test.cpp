@@ -9,7 +9,7 @@
 
 #include "pictures.h"
 #include "platform/coreimage/affinetransform.h"
-#include "platform/coreimage/filters.h"
+#include "platform/coreimage/cifilters.h"
 #include "platform/coreimage/renderthreads.h"
 #include "platform/coreimage/seams.h"
 
