@@ -13,7 +13,7 @@
 #include "platform/gui/graphics.h"
 #include "platform/gui/system.h"
 #include "platform/gui/window.h"
-#include "tests/support/gui_test_support.h"
+#include "tests/support/gui_input.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ class FileDrops : public testing::Test {
     auto* window = new DropWindow;
     window->acceptedType = type;
     window->Construct();
-    EXPECT_TRUE(guitest::WaitExposed(window->Widget()));
+    EXPECT_TRUE(testsupport::WaitExposed(window->Widget()));
     windows.push_back(window);
     return window;
   }
@@ -171,7 +171,7 @@ TEST_F(FileDrops, TheFrameDrawnOnEnterLastsUntilRefresh) {
   DropWindow* w = Open("anything");
   std::unique_ptr<QMimeData> data(Files({"file:///tmp/a.mov"}));
   Enter(w, data.get());
-  guitest::Pump(20);
+  testsupport::Pump(20);
   QImage shot = w->Widget()->grab().toImage();
   const QPoint edge = w->ContentWidget()->mapTo(w->Widget(), QPoint(1, 1));
   const QPoint inside = w->ContentWidget()->mapTo(w->Widget(), QPoint(100, 100));

@@ -14,8 +14,6 @@
 #include <QThread>
 #include <csignal>
 #include <cstdlib>
-#include <random>
-#include <stdexcept>
 #include <vector>
 
 #include "platform/gui/folderitem.h"
@@ -25,39 +23,8 @@ extern char** environ;
 
 namespace playertest {
 
-TempDir::TempDir(const std::string& prefix) {
-  std::random_device seed;
-  const auto base = std::filesystem::temp_directory_path();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    auto candidate = base / (prefix + std::to_string(seed()));
-    if (std::filesystem::create_directory(candidate)) {
-      std::filesystem::permissions(candidate, std::filesystem::perms::owner_all);
-      path_ = candidate;
-      return;
-    }
-  }
-  throw std::runtime_error("no temporary folder");
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-QColor FrameColour(int frame) {
-  // Odd multipliers make each channel a permutation of 0..255, so colours never repeat.
-  return QColor((frame * 53 + 7) & 0xFF, (frame * 97 + 40) & 0xFF, (frame * 151 + 90) & 0xFF);
-}
-
-int FrameOfColour(QColor colour) {
-  for (int frame = 0; frame < 256; ++frame) {
-    if (FrameColour(frame) == colour) return frame;
-  }
-  return -1;
-}
-
-std::filesystem::path WriteNumberedMovie(const TempDir& dir, const std::string& name, int frames,
-                                         int fps, bool withSound, int firstColour) {
+std::filesystem::path WriteNumberedMovie(const ScratchFolder& dir, const std::string& name,
+                                         int frames, int fps, bool withSound, int firstColour) {
   testenc::VideoSettings video;
   video.frames = frames;
   video.fpsNum = fps;
@@ -65,14 +32,7 @@ std::filesystem::path WriteNumberedMovie(const TempDir& dir, const std::string& 
   std::optional<testenc::AudioSettings> audio;
   if (withSound) audio = testenc::AudioSettings{};
   const auto path = dir / name;
-  testenc::WriteMovie(
-      path, video,
-      [firstColour](int index, const testenc::RGBAFrame& frame) {
-        const QColor c = FrameColour(firstColour + index);
-        frame.Fill(0, 0, frame.width, frame.height, static_cast<uint8_t>(c.red()),
-                   static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue()));
-      },
-      audio);
+  testenc::WriteMovie(path, video, testsupport::SolidFrames(firstColour), audio);
   return path;
 }
 

@@ -1,4 +1,4 @@
-// The player tests run on the real X server that the test script starts, inside the
+// The player tests run on the X server that ctest starts for the program, inside the
 // framework. Built twice: with a private PulseAudio null sink as the audio device
 // (PLAYER_TEST_SOUND 1), and with the sound server named nowhere, so there is no audio
 // device at all (PLAYER_TEST_SOUND 0).
@@ -13,7 +13,7 @@
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  playertest::TempDir home("zenithor-player-home-");
+  playertest::ScratchFolder home("zenithor-player-home");
   std::unique_ptr<playertest::PulseServer> server;
   if (PLAYER_TEST_SOUND) {
     server = std::make_unique<playertest::PulseServer>(home.Path());

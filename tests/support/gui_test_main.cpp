@@ -1,5 +1,5 @@
-// The main of GUI test executables: GoogleTest inside the framework, on the X server
-// the test script starts.
+// The main of GUI test programs: GoogleTest inside the framework, on the X server that
+// ctest starts for the program (own-display.sh).
 
 #include <gtest/gtest.h>
 
