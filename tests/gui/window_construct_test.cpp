@@ -8,6 +8,7 @@
 
 #include "platform/gui/controls.h"
 #include "platform/gui/window.h"
+#include "tests/support/event_trace.h"
 #include "tests/support/gui_input.h"
 
 namespace {
@@ -98,8 +99,8 @@ class WindowConstruction : public testing::Test {
 
 TEST_F(WindowConstruction, RunsHooksInOrderAndOpensBeforeShowing) {
   ProbeWindow* window = Probe();
-  EXPECT_EQ(events, (std::vector<QString>{"Layout", "CreateControls", "AddMenuHandlers",
-                                          "LabelOpen", "Open"}));
+  EXPECT_TRUE(testsupport::TraceIs(
+      events, {"Layout", "CreateControls", "AddMenuHandlers", "LabelOpen", "Open"}));
   EXPECT_TRUE(window->Widget()->isVisible());
   EXPECT_TRUE(window->Visible());
   EXPECT_TRUE(testsupport::WaitExposed(window->Widget()));

@@ -13,6 +13,7 @@
 #include "platform/gui/graphics.h"
 #include "platform/gui/system.h"
 #include "platform/gui/window.h"
+#include "tests/support/event_trace.h"
 #include "tests/support/gui_input.h"
 
 namespace {
@@ -108,7 +109,7 @@ TEST_F(FileDrops, EnterMoveDropReachTheEventsWithTheFirstFile) {
   EXPECT_TRUE(MoveOver(w, data.get()));
   Drop(w, data.get());
   Leave(w);  // a stray leave after the drop raises nothing
-  EXPECT_EQ(w->events, (std::vector<QString>{"enter", "drop first one.mov"}));
+  EXPECT_TRUE(testsupport::TraceIs(w->events, {"enter", "drop first one.mov"}));
 }
 
 TEST_F(FileDrops, NothingIsDroppedWithoutAnAcceptedEnter) {
@@ -122,7 +123,7 @@ TEST_F(FileDrops, NothingIsDroppedWithoutAnAcceptedEnter) {
   EXPECT_FALSE(MoveOver(w, data.get()));
   Drop(w, data.get());
   Leave(w);
-  EXPECT_EQ(w->events, std::vector<QString>{"enter"});
+  EXPECT_TRUE(testsupport::TraceIs(w->events, {"enter"}));
 }
 
 TEST_F(FileDrops, ALeaveWithoutDropRaisesDragExitOnce) {
@@ -131,7 +132,7 @@ TEST_F(FileDrops, ALeaveWithoutDropRaisesDragExitOnce) {
   Enter(w, data.get());
   Leave(w);
   Leave(w);
-  EXPECT_EQ(w->events, (std::vector<QString>{"enter", "exit"}));
+  EXPECT_TRUE(testsupport::TraceIs(w->events, {"enter", "exit"}));
 }
 
 TEST_F(FileDrops, OnlyFilesOfTheAcceptedTypeEnter) {
