@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "platform/gui/application.h"
@@ -29,6 +30,7 @@
 #include "platform/gui/filetype.h"
 #include "platform/gui/identity.h"
 #include "tests/support/gui_input.h"
+#include "tests/support/gui_test_main.h"
 #include "tests/support/scratch_folder.h"
 
 #ifndef ZENITHOR_ICON
@@ -256,25 +258,35 @@ void WriteFixtures() {
   }
 }
 
-}  // namespace
+// An empty home folder of its own, named before the framework starts, and the files the
+// dialogs show.
+std::optional<testsupport::ScratchFolder> home;
+std::optional<testsupport::ScratchFolder> files;
 
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  const testsupport::ScratchFolder home("zenithor-home");
-  const testsupport::ScratchFolder files("zenithor-files");
-  homeFolder = QString::fromStdString(home.Path().string());
-  fixtures = QString::fromStdString(files.Path().string());
-  setenv("HOME", home.Path().c_str(), 1);
+[[maybe_unused]] const bool kHomeGiven = testsupport::BeforeFramework([] {
+  home.emplace("zenithor-home");
+  files.emplace("zenithor-files");
+  homeFolder = QString::fromStdString(home->Path().string());
+  fixtures = QString::fromStdString(files->Path().string());
+  setenv("HOME", home->Path().c_str(), 1);
   for (const char* name :
        {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
     unsetenv(name);
   }
   WriteFixtures();
-  int frameworkArgc = 1;
-  gui::InitializeFramework(frameworkArgc, argv);
-  gui::SetApplicationIdentity("Zenithor", ZENITHOR_ICON);
-  const int result = RUN_ALL_TESTS();
-  gui::ReleaseWindows();
-  gui::EndFramework();
-  return result;
-}
+  return [] {
+    files.reset();
+    home.reset();
+  };
+});
+
+// The program's name and icon, which the dialogs show.
+class ApplicationIdentity : public testing::Environment {
+ public:
+  void SetUp() override { gui::SetApplicationIdentity("Zenithor", ZENITHOR_ICON); }
+};
+
+[[maybe_unused]] testing::Environment* const kApplicationIdentity =
+    testing::AddGlobalTestEnvironment(new ApplicationIdentity);
+
+}  // namespace

@@ -14,10 +14,14 @@
 #include <QThread>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
+#include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/gui/folderitem.h"
 #include "platform/movie/player/player_screen.h"
+#include "tests/support/gui_test_main.h"
 
 extern char** environ;
 
@@ -147,5 +151,46 @@ SoundDeviceAwake::SoundDeviceAwake() {
 }
 
 SoundDeviceAwake::~SoundDeviceAwake() = default;
+
+namespace {
+
+// Built twice: with a private PulseAudio null sink as the audio device (PLAYER_TEST_SOUND
+// 1), and with the sound server named nowhere, so there is no audio device at all
+// (PLAYER_TEST_SOUND 0). The process connects to the server named when the framework
+// starts.
+std::optional<ScratchFolder> soundHome;
+std::unique_ptr<PulseServer> soundServer;
+
+[[maybe_unused]] const bool kSoundServerGiven = testsupport::BeforeFramework([] {
+  soundHome.emplace("zenithor-player-home");
+  if (PLAYER_TEST_SOUND) {
+    soundServer = std::make_unique<PulseServer>(soundHome->Path());
+    if (!soundServer->Running()) throw std::runtime_error("pulseaudio did not start");
+  } else {
+    setenv("XDG_RUNTIME_DIR", soundHome->Path().c_str(), 1);
+    setenv("PULSE_SERVER", ("unix:" + (*soundHome / "no-server-here").string()).c_str(), 1);
+  }
+  return [] {
+    soundServer.reset();
+    soundHome.reset();
+  };
+});
+
+// Keeps the sound device awake while the tests run.
+class SoundDeviceAwakeDuringTests : public testing::Environment {
+ public:
+  void SetUp() override {
+    if (PLAYER_TEST_SOUND) awake_ = std::make_unique<SoundDeviceAwake>();
+  }
+  void TearDown() override { awake_.reset(); }
+
+ private:
+  std::unique_ptr<SoundDeviceAwake> awake_;
+};
+
+[[maybe_unused]] testing::Environment* const kSoundDeviceAwake =
+    testing::AddGlobalTestEnvironment(new SoundDeviceAwakeDuringTests);
+
+}  // namespace
 
 }  // namespace playertest

@@ -26,7 +26,7 @@ if(NOT TARGET zen_test_support)
     ${dir}/program_session.cpp ${dir}/program_session.h)
   target_link_libraries(zen_program_test_support PUBLIC zenithor_program)
 
-  add_library(zen_gui_test_main STATIC ${dir}/gui_test_main.cpp)
+  add_library(zen_gui_test_main STATIC ${dir}/gui_test_main.cpp ${dir}/gui_test_main.h)
   target_link_libraries(zen_gui_test_main PUBLIC zen_gui GTest::gtest)
   add_library(zen_offscreen_test_main STATIC ${dir}/offscreen_test_main.cpp)
   target_link_libraries(zen_offscreen_test_main PUBLIC Qt6::Gui GTest::gtest)
