@@ -3,12 +3,11 @@
 // image and its inputs, and asked for its output. Any exception on the way is reported
 // in a message box and gives nil.
 
-#include "platform/coreimage/filters.h"
-
 #include <QString>
 #include <utility>
 
 #include "imaging/mbs_coreimageutils.h"
+#include "platform/coreimage/cifilters.h"
 #include "platform/gui/dialogs.h"
 
 namespace MBS_CoreImageUtils {

@@ -9,9 +9,12 @@
 #include <array>
 #include <cmath>
 
+#include "platform/coreimage/buffers.h"
 #include "platform/coreimage/ciimage.h"
-#include "platform/coreimage/engine.h"
 #include "platform/coreimage/error.h"
+#include "platform/coreimage/scheduler.h"
+#include "platform/coreimage/seamhooks.h"
+#include "platform/coreimage/upstream.h"
 
 namespace coreimage {
 
@@ -105,19 +108,20 @@ class TransformedImage final : public CIImageMBS {
   bool IsLocal() const override { return exact_ && input_->IsLocal(); }
 
   void RenderInto(const PixelView& out) const override {
+    const Upstream upstream(*this, *input_, out.Area());
     if (exact_ && backward_.m12 == 0 && backward_.m21 == 0 && !input_->IsLocal()) {
       // Mirrors and half turns keep rows as rows: the input renders into `out` itself,
       // which is then flipped in place (no second buffer).
-      input_->RenderInto(out.Moved(RegionOfInterest(out.Area())));
+      upstream.RenderInto(out.Moved(upstream.Region()));
       FlipInPlace(out, backward_.m11 < 0, backward_.m22 < 0);
       return;
     }
-    const Rect region = RegionOfInterest(out.Area()).Intersected(input_->Extent());
+    const Rect region = upstream.Region().Intersected(input_->Extent());
     if (region.IsEmpty()) {
       out.ClearOutside({});
       return;
     }
-    const InputPixels input(*input_, region);
+    const InputPixels input(upstream, region);
     const Rect area = out.Area();
     ParallelFor(area.height, area.width, [&](int begin, int end) {
       const Rect strip{area.x, area.y + begin, area.width, end - begin};

@@ -1,13 +1,14 @@
 // CIFilterBloomMBS: out = in + intensity * blur(in, sigma = radius), in linear
-// premultiplied light, all four channels; the blur is BlurPlan's (engine.h). The sum may
+// premultiplied light, all four channels; the blur is BlurPlan's (blur.h). The sum may
 // pass white; it is clamped only when rendered. Extent: the input's grown by
 // ceil(3 x radius), as the blur's.
 
 #include <cmath>
 
-#include "platform/coreimage/engine.h"
+#include "platform/coreimage/blur.h"
+#include "platform/coreimage/cifilters.h"
 #include "platform/coreimage/error.h"
-#include "platform/coreimage/filters.h"
+#include "platform/coreimage/seamhooks.h"
 
 namespace coreimage {
 
@@ -23,7 +24,7 @@ class BloomedImage final : public CIImageMBS {
   Rect RegionOfInterest(const Rect& area) const override { return plan_.InputRegion(area); }
   bool IsLocal() const override { return false; }
   void RenderInto(const PixelView& out) const override {
-    plan_.Render(*input_, out, Extent(), 1.0f, intensity_);
+    plan_.Render(Upstream(*this, *input_, out.Area()), out, Extent(), 1.0f, intensity_);
   }
 
  private:

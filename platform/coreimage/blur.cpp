@@ -1,12 +1,14 @@
 // The Gaussian blur shared by CIFilterGaussianBlurMBS and CIFilterBloomMBS (see BlurPlan
-// in engine.h for the maths). Every stage is a fixed sum over fixed pixels, so a pixel's
+// in blur.h for the maths). Every stage is a fixed sum over fixed pixels, so a pixel's
 // value does not depend on the region rendered, the pieces or the number of threads.
+
+#include "platform/coreimage/blur.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "platform/coreimage/engine.h"
+#include "platform/coreimage/scheduler.h"
 
 namespace coreimage {
 
@@ -116,7 +118,7 @@ Rect BlurPlan::InputRegion(const Rect& out) const {
           (cells.height + 1) * factor_};
 }
 
-void BlurPlan::Render(const CIImageMBS& input, const PixelView& out, const Rect& extent,
+void BlurPlan::Render(const Upstream& input, const PixelView& out, const Rect& extent,
                       float inputGain, float blurGain) const {
   if (out.Area().Intersected(extent).IsEmpty()) {
     out.ClearOutside({});
@@ -129,10 +131,10 @@ void BlurPlan::Render(const CIImageMBS& input, const PixelView& out, const Rect&
   }
 }
 
-void BlurPlan::RenderDirect(const CIImageMBS& input, const PixelView& out, const Rect& extent,
+void BlurPlan::RenderDirect(const Upstream& input, const PixelView& out, const Rect& extent,
                             float inputGain, float blurGain) const {
   const Rect& area = out.Area();
-  const Rect region = InputRegion(area);
+  const Rect region = input.Region();
   const InputPixels pixels(input, region);
 
   // Horizontal pass over every input row the vertical pass reads.
@@ -162,13 +164,13 @@ void BlurPlan::RenderDirect(const CIImageMBS& input, const PixelView& out, const
   });
 }
 
-void BlurPlan::RenderCoarse(const CIImageMBS& input, const PixelView& out, const Rect& extent,
+void BlurPlan::RenderCoarse(const Upstream& input, const PixelView& out, const Rect& extent,
                             float inputGain, float blurGain) const {
   const int f = factor_;
   const Rect& area = out.Area();
   const Rect samples = CoarseSamples(area);
   const Rect cells = samples.Grown(reach_);
-  const Rect region = InputRegion(area);
+  const Rect region = input.Region();
   const InputPixels pixels(input, region);
 
   // Decimation: coarse sample c is the sum of the 2f pixels from FirstFine(c - 1) on,

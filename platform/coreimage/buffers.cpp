@@ -1,4 +1,6 @@
-// Pixel buffers, per-thread scratch, and the two ways a node reads its input.
+// Pixel buffers and per-thread scratch.
+
+#include "platform/coreimage/buffers.h"
 
 #include <sys/mman.h>
 
@@ -9,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/coreimage/engine.h"
 #include "platform/coreimage/error.h"
 
 namespace coreimage {
@@ -152,31 +153,5 @@ ScratchPixels::ScratchPixels(std::size_t count) {
 }
 
 ScratchPixels::~ScratchPixels() { --tArena.depth; }
-
-void RenderPointwise(const CIImageMBS& input, const PixelView& out,
-                     const std::function<void(const PixelView& strip)>& work) {
-  const Rect& area = out.Area();
-  const bool local = input.IsLocal();
-  if (!local) input.RenderInto(out);
-  ParallelFor(area.height, area.width, [&](int begin, int end) {
-    const PixelView strip = out.Sub({area.x, area.y + begin, area.width, end - begin});
-    if (local) input.RenderInto(strip);
-    work(strip);
-  });
-}
-
-InputPixels::InputPixels(const CIImageMBS& input, const Rect& region) : input_(input) {
-  if (input.IsLocal()) return;
-  whole_.emplace(region);
-  input.RenderInto(whole_->View());
-}
-
-PixelView InputPixels::Fetch(const Rect& area, std::optional<ScratchPixels>& holder) const {
-  if (whole_) return whole_->View().Sub(area);
-  holder.emplace(static_cast<std::size_t>(area.Area()));
-  const PixelView view = holder->View(area);
-  input_.RenderInto(view);
-  return view;
-}
 
 }  // namespace coreimage

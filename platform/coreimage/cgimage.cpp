@@ -4,8 +4,11 @@
 
 #include <algorithm>
 
-#include "platform/coreimage/engine.h"
+#include "platform/coreimage/buffers.h"
 #include "platform/coreimage/error.h"
+#include "platform/coreimage/scheduler.h"
+#include "platform/coreimage/seamhooks.h"
+#include "platform/coreimage/srgb.h"
 
 namespace coreimage {
 

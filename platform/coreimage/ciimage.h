@@ -51,11 +51,14 @@ class CIImageMBS : public std::enable_shared_from_this<CIImageMBS> {
   // True when rendering any rectangle costs only that rectangle's pixels (no margins
   // anywhere upstream), so the rectangle may be rendered piece by piece.
   virtual bool IsLocal() const = 0;
-  // Writes every pixel of `out` (its area may reach past the extent: clear there).
-  virtual void RenderInto(const PixelView& out) const = 0;
 
  protected:
   explicit CIImageMBS(const Rect& extent) : extent_(extent) {}
+
+  // Writes every pixel of `out` (its area may reach past the extent: clear there). A node
+  // reads its input only through Upstream, which holds it to its RegionOfInterest.
+  virtual void RenderInto(const PixelView& out) const = 0;
+  friend class Upstream;
 
   // Writes `area` of this image as 8-bit premultiplied ARGB rows (`bits`, `bytesPerLine`
   // apart) when it can do so exactly without the float path, and says whether it did.

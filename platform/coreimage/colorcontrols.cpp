@@ -8,9 +8,10 @@
 
 #include <cmath>
 
-#include "platform/coreimage/engine.h"
+#include "platform/coreimage/cifilters.h"
 #include "platform/coreimage/error.h"
-#include "platform/coreimage/filters.h"
+#include "platform/coreimage/seamhooks.h"
+#include "platform/coreimage/upstream.h"
 
 namespace coreimage {
 
@@ -31,7 +32,7 @@ class ColourControlledImage final : public CIImageMBS {
   bool IsLocal() const override { return input_->IsLocal(); }
 
   void RenderInto(const PixelView& out) const override {
-    RenderPointwise(*input_, out, [&](const PixelView& strip) {
+    RenderPointwise(Upstream(*this, *input_, out.Area()), out, [&](const PixelView& strip) {
       for (int y = strip.Area().y; y < strip.Area().Bottom(); ++y) {
         Vec4* row = strip.Row(y);
         for (int x = 0; x < strip.Area().width; ++x) row[x] = Apply(row[x]);

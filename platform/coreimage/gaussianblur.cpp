@@ -1,12 +1,13 @@
 // CIFilterGaussianBlurMBS: the blur node. The maths and its accuracy are BlurPlan's
-// (engine.h): sigma = inputRadius, kernel cut at 4 sigma, output extent the input's
+// (blur.h): sigma = inputRadius, kernel cut at 4 sigma, output extent the input's
 // grown by ceil(3 sigma), input clear outside its extent.
 
 #include <cmath>
 
-#include "platform/coreimage/engine.h"
+#include "platform/coreimage/blur.h"
+#include "platform/coreimage/cifilters.h"
 #include "platform/coreimage/error.h"
-#include "platform/coreimage/filters.h"
+#include "platform/coreimage/seamhooks.h"
 
 namespace coreimage {
 
@@ -24,7 +25,7 @@ class BlurredImage final : public CIImageMBS {
   Rect RegionOfInterest(const Rect& area) const override { return plan_.InputRegion(area); }
   bool IsLocal() const override { return false; }
   void RenderInto(const PixelView& out) const override {
-    plan_.Render(*input_, out, Extent(), 0.0f, 1.0f);
+    plan_.Render(Upstream(*this, *input_, out.Area()), out, Extent(), 0.0f, 1.0f);
   }
 
  private:

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/coreimage/buffers.h"
 #include "platform/coreimage/ciimage.h"
-#include "platform/coreimage/engine.h"
 #include "platform/coreimage/error.h"
+#include "platform/coreimage/scheduler.h"
+#include "platform/coreimage/srgb.h"
+#include "platform/coreimage/upstream.h"
 
 namespace coreimage {
 
@@ -45,7 +48,7 @@ gui::PictureRef CIImageMBS::RenderPicture(const Rect& area) const {
   if (CopyInto(area, bits, bytesPerLine)) return picture;
 
   const SRGB& srgb = SRGB::Tables();
-  const InputPixels pixels(*this, area);
+  const InputPixels pixels(Upstream(*this, area), area);
   ParallelFor(area.height, area.width, [&](int begin, int end) {
     std::optional<ScratchPixels> holder;
     const PixelView strip = pixels.Fetch({area.x, area.y + begin, area.width, end - begin}, holder);

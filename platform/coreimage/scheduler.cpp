@@ -1,6 +1,8 @@
 // The render pool and ParallelFor. One pool of fixed threads serves every render; the
 // thread that asks for work runs pieces too. Nodes never start threads of their own.
 
+#include "platform/coreimage/scheduler.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -10,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/coreimage/engine.h"
 #include "platform/coreimage/renderthreads.h"
+#include "platform/coreimage/seamhooks.h"
 
 namespace coreimage {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/coreimage/engine.h"
+#include "platform/coreimage/seamhooks.h"
 
 namespace coreimage {
 

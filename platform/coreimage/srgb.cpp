@@ -2,9 +2,9 @@
 // linear values halfway between neighbouring codes, so decode followed by encode gives
 // back every code exactly.
 
-#include <cmath>
+#include "platform/coreimage/srgb.h"
 
-#include "platform/coreimage/engine.h"
+#include <cmath>
 
 namespace coreimage {
 

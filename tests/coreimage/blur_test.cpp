@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/coreimage/filters.h"
+#include "platform/coreimage/cifilters.h"
 #include "tests/support/coded_pictures.h"
 
 namespace coreimage::testing {

@@ -7,7 +7,7 @@
 
 #include "platform/coreimage/affinetransform.h"
 #include "platform/coreimage/cgimage.h"
-#include "platform/coreimage/filters.h"
+#include "platform/coreimage/cifilters.h"
 #include "tests/support/coded_pictures.h"
 
 namespace coreimage::testing {

@@ -8,8 +8,8 @@
 #include <limits>
 
 #include "platform/coreimage/affinetransform.h"
+#include "platform/coreimage/cifilters.h"
 #include "platform/coreimage/error.h"
-#include "platform/coreimage/filters.h"
 #include "platform/coreimage/seams.h"
 #include "tests/support/coded_pictures.h"
 

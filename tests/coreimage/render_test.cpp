@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/coreimage/affinetransform.h"
-#include "platform/coreimage/filters.h"
+#include "platform/coreimage/cifilters.h"
 #include "platform/coreimage/renderthreads.h"
 #include "platform/coreimage/seams.h"
 #include "tests/support/coded_pictures.h"

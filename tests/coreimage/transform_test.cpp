@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/coreimage/affinetransform.h"
-#include "platform/coreimage/filters.h"
+#include "platform/coreimage/cifilters.h"
 #include "tests/support/coded_pictures.h"
 
 namespace coreimage::testing {

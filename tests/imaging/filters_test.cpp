@@ -2,14 +2,13 @@
 // without making a filter or transform; other settings reach the filter scaled as the
 // module scales them; a failure shows one message and gives nil.
 
-#include "platform/coreimage/filters.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "imaging/mbs_coreimageutils.h"
+#include "platform/coreimage/cifilters.h"
 #include "platform/coreimage/error.h"
 #include "platform/coreimage/seams.h"
 #include "tests/support/coded_pictures.h"
