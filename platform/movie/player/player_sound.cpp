@@ -1,6 +1,7 @@
 #include "platform/movie/player/player_sound.h"
 
 #include <QAudioSink>
+#include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -43,14 +44,13 @@ SoundRun::SoundRun(const QAudioDevice& device, const QAudioFormat& format, Audio
       clock_(clock),
       startSeconds_(startSeconds),
       onOutcome_(std::move(onOutcome)),
-      volume_(volume) {
-  start();
-}
+      volume_(volume),
+      thread_([this] { Run(); }) {}
 
 SoundRun::~SoundRun() {
+  // The feed sees this within one interval and leaves the event loop.
   stopping_ = true;
-  quit();
-  wait();
+  thread_.join();
 }
 
 void SoundRun::Finish(Outcome outcome) {
@@ -62,8 +62,11 @@ void SoundRun::Finish(Outcome outcome) {
   if (onOutcome_) onOutcome_(outcome);
 }
 
-void SoundRun::run() {
+void SoundRun::Run() {
   if (stopping_) return;
+  // Qt adopts this thread; made first, the loop gives the thread the event dispatcher that
+  // the sink's timers and notifications need.
+  QEventLoop loop;
   QAudioSink sink(device_, format_);
   QIODevice* io = sink.start();
   if (io == nullptr || sink.error() != QAudio::NoError) {
@@ -85,7 +88,7 @@ void SoundRun::run() {
   feed.setTimerType(Qt::PreciseTimer);
   QObject::connect(&feed, &QTimer::timeout, [&] {
     if (stopping_) {
-      quit();
+      loop.quit();
       return;
     }
     if (!begun_ || outcome_ != Outcome::Playing) return;
@@ -145,7 +148,7 @@ void SoundRun::run() {
     }
   });
   feed.start(kFeedInterval);
-  exec();
+  loop.exec();
   feed.stop();
   sink.stop();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The movie player's sound: one playback run of a movie's sound track through Qt
-// Multimedia's audio output (QAudioSink), on a thread of its own so that a busy GUI
-// thread never starves the device.
+// Multimedia's audio output (QAudioSink), on a thread of its own (running a Qt event loop
+// for the sink) so that a busy GUI thread never starves the device.
 //
 // The run opens the sink at once but writes nothing until Begin, so the picture and the
 // sound start together. From then on it keeps the device's buffer full and reports to
@@ -10,16 +10,16 @@
 
 #include <QAudioDevice>
 #include <QAudioFormat>
-#include <QThread>
 #include <atomic>
 #include <functional>
+#include <thread>
 
 namespace movie {
 
 class AudioDecoder;
 class PlaybackClock;
 
-class SoundRun : public QThread {
+class SoundRun {
  public:
   enum class Outcome {
     Playing,   // still running (or not begun)
@@ -35,7 +35,9 @@ class SoundRun : public QThread {
            PlaybackClock& clock, double startSeconds, double volume,
            std::function<void(Outcome)> onOutcome);
   // Stops the sound at once and joins the thread.
-  ~SoundRun() override;
+  ~SoundRun();
+  SoundRun(const SoundRun&) = delete;
+  SoundRun& operator=(const SoundRun&) = delete;
 
   // Starts writing sound; the clock should be running with the sound as master.
   void Begin() { begun_ = true; }
@@ -45,10 +47,8 @@ class SoundRun : public QThread {
   // Seconds of sound the device has played so far in this run.
   double Heard() const { return heard_; }
 
- protected:
-  void run() override;
-
  private:
+  void Run();
   void Finish(Outcome outcome);
 
   const QAudioDevice device_;
@@ -62,6 +62,7 @@ class SoundRun : public QThread {
   std::atomic<double> volume_;
   std::atomic<Outcome> outcome_{Outcome::Playing};
   std::atomic<double> heard_{0.0};
+  std::thread thread_;  // last: started once the members above exist
 };
 
 // The format the player asks of the decoder for `device`: the device's preferred rate,
