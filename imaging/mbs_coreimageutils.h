@@ -32,6 +32,12 @@ int32_t conv(double value);
 // picture or a target below 1 x 1.
 PictureRef PadImage(const PictureRef& picture, int32_t targetWidth, int32_t targetHeight);
 
+// PadImage drawn into `target` instead of a new picture, at the target's size: its older
+// pixels are all replaced, so a caller padding picture after picture of one size keeps
+// one picture's memory. The target's pixels must not be shared (see QImage::isDetached),
+// or drawing copies them first. Throws coreimage::Error as PadImage, and for a nil target.
+void PadImageInto(const PictureRef& picture, const PictureRef& target);
+
 // A new image of `picture`, fully opaque: a caller's mask is painted black over (0, 0,
 // width, height) first and comes back painted; without one, the image is opaque as a
 // mask painted black all over would make it. Throws coreimage::Error for a nil picture.

@@ -4,6 +4,7 @@
 #include "imaging/mbs_coreimageutils.h"
 #include "mainwindow/facerules.h"
 #include "mainwindow/wndskybox.h"
+#include "platform/coreimage/renderthreads.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialogs.h"
@@ -57,6 +58,41 @@ gui::PictureRef TurnedFace(const coreimage::CIImageRef& unturned, int w, int h) 
   return turned->RenderPicture({-x - w, -y - h, w, h});
 }
 
+// A new picture of 4 x 3 cells of w x h with each face drawn at its place in the cross.
+// The drawing runs on the render threads, band by band of rows: a band is a picture
+// over the cross's own memory, drawn on at coordinates moved up by the band's top, so
+// each pixel is drawn as when the whole cross is drawn at once.
+gui::PictureRef NewCross(const std::array<gui::PictureRef, facerules::kFaceCount>& faces, int w,
+                         int h) {
+  const gui::PictureRef cross = gui::NewPicture(w * 4, h * 3, 32);
+  QImage& whole = cross->Image();
+  uchar* bits = whole.bits();  // taken here, once: bands must not detach the image
+  const qsizetype bytesPerLine = whole.bytesPerLine();
+  coreimage::ParallelRows(whole.height(), whole.width(), [&](int begin, int end) {
+    gui::Picture band(QImage(bits + begin * bytesPerLine, whole.width(), end - begin, bytesPerLine,
+                             whole.format()));
+    gui::Graphics g = band.Graphics();
+    for (int face = 0; face < facerules::kFaceCount; ++face) {
+      const QPoint at = facerules::CrossLayout(face, w, h);
+      if (at.y() < end && at.y() + h > begin) g.DrawPicture(*faces[face], at.x(), at.y() - begin);
+    }
+  });
+  return cross;
+}
+
+// The w x h cell of the cross at `at` as a picture of its own that reads the cross's
+// memory, which holds the face drawn there pixel for pixel: a face then costs no memory
+// beside the cross. The picture is read-only over that memory; drawing on it draws on a
+// copy of its own, never on the cross.
+gui::PictureRef CrossCell(const gui::PictureRef& cross, QPoint at, int w, int h) {
+  auto* pixels = new QImage(cross->Image());  // keeps the cross's memory while the cell lives
+  const uchar* origin =
+      pixels->constBits() + at.y() * pixels->bytesPerLine() + static_cast<qsizetype>(at.x()) * 4;
+  return std::make_shared<gui::Picture>(QImage(
+      origin, w, h, pixels->bytesPerLine(), pixels->format(),
+      [](void* info) { delete static_cast<QImage*>(info); }, pixels));
+}
+
 }  // namespace
 
 void wndSkybox::ProcessFrames() {
@@ -89,6 +125,9 @@ void wndSkybox::ProcessFrames() {
   const int h = first->Height();
   const std::array<int, facerules::kFaceCount> faceOrder = facerules::FaceOrder(flip);
   std::array<gui::PictureRef, facerules::kFaceCount> faces;
+  // The padded frame of the face before, whose memory the next face pads into once
+  // nothing else holds its pixels.
+  gui::PictureRef padded;
 
   for (int i = 0; i < facerules::kFaceCount; ++i) {
     ShowPass(i);
@@ -103,7 +142,12 @@ void wndSkybox::ProcessFrames() {
       fail();
       return;
     }
-    const gui::PictureRef padded = MBS_CoreImageUtils::PadImage(frame, w * 2, h * 2);
+    if (padded && padded.use_count() == 1 && padded->Image().isDetached() &&
+        padded->Width() == w * 2 && padded->Height() == h * 2) {
+      MBS_CoreImageUtils::PadImageInto(frame, padded);
+    } else {
+      padded = MBS_CoreImageUtils::PadImage(frame, w * 2, h * 2);
+    }
     coreimage::CIImageRef image = MBS_CoreImageUtils::PictureToCIImage(padded, nullptr);
     image = MBS_CoreImageUtils::GaussianBlur(image, static_cast<double>(sldBlur().Value()));
     if (image) {
@@ -123,15 +167,16 @@ void wndSkybox::ProcessFrames() {
     gui::RunBackgroundTasks();
   }
 
+  // The run is complete. The movie's decoder and the padded frame go before the cross
+  // is made, and so do the old faces and the old cross, so that none of them is held
+  // beside the new cross.
+  m.reset();
+  padded.reset();
   SkyImage = faces;
-  // The run is complete: the old cross goes before the new one is made, so the two are
-  // never held at once.
   CrossPreview.reset();
-  CrossPreview = gui::NewPicture(w * 4, h * 3, 32);
-  gui::Graphics g = CrossPreview->Graphics();
+  CrossPreview = NewCross(SkyImage, w, h);
   for (int face = 0; face < facerules::kFaceCount; ++face) {
-    const QPoint at = facerules::CrossLayout(face, w, h);
-    g.DrawPicture(*SkyImage[face], at.x(), at.y());
+    SkyImage[face] = CrossCell(CrossPreview, facerules::CrossLayout(face, w, h), w, h);
   }
   CloseProgress();
   Refresh(true);

@@ -187,16 +187,20 @@ void BlurPlan::RenderCoarse(const Upstream& input, const PixelView& out, const R
   ParallelFor(cells.height, int64_t{cells.width} * f * f, [&](int begin, int end) {
     const int firstRow = FirstFine(cells.y + begin - 1);
     const int rowCount = (end - begin + 1) * f;
-    std::optional<ScratchPixels> holder;
-    const PixelView rows = pixels.Fetch({region.x, firstRow, region.width, rowCount}, holder);
     ScratchPixels across(static_cast<std::size_t>(rowCount) * cells.width);
-    for (int r = 0; r < rowCount; ++r) {
-      const Vec4* row = rows.Row(firstRow + r);
-      Vec4* to = across.Data() + static_cast<std::ptrdiff_t>(r) * cells.width;
-      for (int c = 0; c < cells.width; ++c) {
-        Vec4 sum = {0, 0, 0, 0};
-        for (int k = 0; k < 2 * f; ++k) sum += tent[k] * row[c * f + k];
-        to[c] = sum;
+    // The fine rows are fetched f at a time: only the decimated rows are kept, so a
+    // piece's scratch is a few rows of the input, not all the rows it covers.
+    for (int first = 0; first < rowCount; first += f) {
+      std::optional<ScratchPixels> holder;
+      const PixelView rows = pixels.Fetch({region.x, firstRow + first, region.width, f}, holder);
+      for (int r = first; r < first + f; ++r) {
+        const Vec4* row = rows.Row(firstRow + r);
+        Vec4* to = across.Data() + static_cast<std::ptrdiff_t>(r) * cells.width;
+        for (int c = 0; c < cells.width; ++c) {
+          Vec4 sum = {0, 0, 0, 0};
+          for (int k = 0; k < 2 * f; ++k) sum += tent[k] * row[c * f + k];
+          to[c] = sum;
+        }
       }
     }
     for (int cy = cells.y + begin; cy < cells.y + end; ++cy) {

@@ -1,7 +1,7 @@
 // One zlib stream compressed in parallel pieces, as pigz does it.
 //
-// The filtered rows are cut into pieces of about kPieceInput bytes, each made of whole
-// rows. Each piece is compressed on its own as raw deflate data, with the 32 KiB of
+// The filtered rows are cut into pieces of whole rows, of at most kPieceInput bytes
+// (see MakePlan). Each piece is compressed on its own as raw deflate data, with the 32 KiB of
 // filtered data just before it as a preset dictionary, so matches reach back across
 // the cut as in a one-thread stream. A piece ends with a sync flush (an empty stored
 // block that brings the bit stream to a byte boundary), and the last with the final
@@ -27,8 +27,14 @@ namespace {
 // Filtered bytes per piece: large enough that the cuts cost next to nothing in size
 // (each cut ends a deflate block, whose code tables cost tens of bytes: on smooth faces,
 // which shrink a hundredfold, that is a percent at 256 KiB), small enough to spread a
-// 1920 x 1080 face over six cores and a cross over all.
+// cross over all cores.
 constexpr std::size_t kPieceInput = 1024 * 1024;
+// A picture too small for kMinPieces pieces of kPieceInput is cut into kMinPieces
+// pieces, none under kMinPieceInput: a 1024 x 1024 face is then spread over eight
+// cores, not three, at 0.1 % more bytes on smooth faces. A fixed count, not the pool's size, so
+// the stream is the same on every machine.
+constexpr int kMinPieces = 8;
+constexpr std::size_t kMinPieceInput = 384 * 1024;
 // deflate's window: the most a match can reach back, so the most a dictionary can use.
 constexpr std::size_t kWindow = 32 * 1024;
 constexpr int kWindowBits = 15;
@@ -68,7 +74,11 @@ Plan MakePlan(const QImage& image, int channels) {
   plan.channels = channels;
   plan.rowBytes = static_cast<std::size_t>(plan.width) * static_cast<std::size_t>(channels);
   plan.filteredBytes = plan.rowBytes + 1;
-  const std::size_t rows = std::max<std::size_t>(1, kPieceInput / plan.filteredBytes);
+  const std::size_t height = static_cast<std::size_t>(plan.height);
+  const std::size_t evenRows = (height + kMinPieces - 1) / kMinPieces;
+  const std::size_t rows = std::max<std::size_t>(
+      1,
+      std::clamp(evenRows, kMinPieceInput / plan.filteredBytes, kPieceInput / plan.filteredBytes));
   plan.rowsPerPiece =
       static_cast<int>(std::min<std::size_t>(rows, static_cast<std::size_t>(plan.height)));
   plan.pieceCount = (plan.height + plan.rowsPerPiece - 1) / plan.rowsPerPiece;
@@ -92,6 +102,9 @@ struct Scratch {
   std::vector<std::uint8_t> above;
   std::vector<std::uint8_t> trial;
   std::vector<std::uint8_t> filtered;
+  // Room for a piece's compressed bytes at their largest; the piece keeps only what
+  // deflate made of it, so pieces waiting to be written hold little.
+  std::vector<std::uint8_t> compressed;
 };
 
 bool PrepareDeflater(Scratch& scratch) {
@@ -168,12 +181,16 @@ bool CompressPiece(const QImage& image, const Plan& plan, int index, Scratch& sc
 
   const bool last = index == plan.pieceCount - 1;
   std::size_t used = 0;
-  piece.bytes.resize(deflateBound(stream, static_cast<uLong>(piece.inputSize)) + 16);
+  std::vector<std::uint8_t>& compressed = scratch.compressed;
+  compressed.resize(std::max<std::size_t>(
+      compressed.capacity(), deflateBound(stream, static_cast<uLong>(piece.inputSize)) + 16));
   if (index == 0) {
-    std::copy(std::begin(kZlibHeader), std::end(kZlibHeader), piece.bytes.begin());
+    std::copy(std::begin(kZlibHeader), std::end(kZlibHeader), compressed.begin());
     used = sizeof kZlibHeader;
   }
-  if (!Deflate(stream, data, piece.inputSize, last, piece.bytes, used)) return false;
+  if (!Deflate(stream, data, piece.inputSize, last, compressed, used)) return false;
+  piece.bytes.reserve(compressed.size() + (last ? kZlibTrailer : 0));
+  piece.bytes.assign(compressed.begin(), compressed.end());
   if (last) piece.bytes.resize(piece.bytes.size() + kZlibTrailer);  // filled once known
   return true;
 }
@@ -209,7 +226,9 @@ class Job {
 
  private:
   void Work() {
-    Scratch scratch;
+    // A worker keeps its buffers from picture to picture: a save of a skybox is seven
+    // pictures, and fresh memory for each would be faulted in again each time.
+    thread_local Scratch scratch;
     while (!cancelled_) {
       const int index = next_++;
       if (index >= plan_.pieceCount) break;

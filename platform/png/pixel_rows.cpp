@@ -147,7 +147,7 @@ int ChooseFilter(const std::array<std::uint64_t, 5>& sums) {
   for (int f = kSub; f <= kPaeth; ++f) {
     if (sums[f] < sums[least]) least = f;
   }
-  return sums[least] * 10 < sums[kSub] * 9 ? least : kSub;
+  return sums[least] * 3 < sums[kSub] * 2 ? least : kSub;
 }
 
 }  // namespace PNGu::detail

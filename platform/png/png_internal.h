@@ -43,10 +43,12 @@ void ConvertRow(const QImage& image, int y, int channels, std::uint8_t* out);
 int FilterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t bytes, int bpp,
               int previous, std::uint8_t* out, std::uint8_t* trial);
 // The filter type for a row whose five filters (None, Sub, Up, Average, Paeth) give
-// `sums`: Sub, unless another filter's sum is more than a tenth smaller, then the one of
+// `sums`: Sub, unless another filter's sum is more than a third smaller, then the one of
 // least sum (the earlier on a tie). Measured on the faces and crosses a run makes, this
 // gives fewer bytes than the least sum alone (libpng's adaptive choice): Sub keeps the
 // statistics of neighbouring rows alike, which deflate rewards; video frames gain most.
+// A third gave the fewest bytes on both smooth (every filter at maximum) and
+// detailed (neutral) skyboxes; a tenth gave 1.6 % and 3 % more.
 int ChooseFilter(const std::array<std::uint64_t, 5>& sums);
 // FilterRow on every machine, without vector instructions of its own: the reference the
 // fast path is held to.

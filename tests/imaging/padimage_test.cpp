@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "imaging/mbs_coreimageutils.h"
 #include "platform/coreimage/error.h"
@@ -15,6 +16,7 @@ namespace {
 using coreimage::testing::CoordinatePicture;
 using coreimage::testing::MakePicture;
 using coreimage::testing::PixelOf;
+using coreimage::testing::StoredPixelOf;
 using MBS_CoreImageUtils::PadImage;
 
 TEST(PadImage, RepeatsTheEdgesOfATwoByTwoPictureIntoEachBandAndCorner) {
@@ -73,6 +75,29 @@ INSTANTIATE_TEST_SUITE_P(
                       // Large enough to be drawn in bands on several threads.
                       PadCase{300, 200, 600, 400, 150, 100}, PadCase{301, 199, 602, 398, 151, 100},
                       PadCase{700, 40, 500, 300, -100, 130}));
+
+// Padding into a picture that holds older pixels (a frame padded before) replaces them
+// all: translucent pixels drawn over the old ones would otherwise show them through.
+TEST(PadImageInto, GivesThePixelsOfANewPaddingOverOlderPixels) {
+  using MBS_CoreImageUtils::PadImageInto;
+  const auto translucent = MakePicture(301, 199, [](int x, int y) {
+    return qPremultiply(qRgba(x % 256, y % 256, (x ^ y) % 256, (x * 7 + y * 3) % 256));
+  });
+  for (const auto& [width, height] : {std::pair{602, 398}, std::pair{603, 401}}) {
+    const auto target = PadImage(CoordinatePicture(width / 2, height / 2), width, height);
+    PadImageInto(translucent, target);
+    const auto fresh = PadImage(translucent, width, height);
+    ASSERT_EQ(target->Width(), width);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        ASSERT_EQ(StoredPixelOf(*target, x, y), StoredPixelOf(*fresh, x, y))
+            << width << " x " << height << ", pixel " << x << "," << y;
+      }
+    }
+  }
+  EXPECT_THROW(PadImageInto(translucent, nullptr), coreimage::Error);
+  EXPECT_THROW(PadImageInto(nullptr, PadImage(translucent, 4, 4)), coreimage::Error);
+}
 
 TEST(PadImage, RefusesNoPictureAndAnEmptyTarget) {
   EXPECT_THROW(PadImage(nullptr, 4, 4), coreimage::Error);

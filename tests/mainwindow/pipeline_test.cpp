@@ -15,6 +15,7 @@
 #include "mainwindow/facerules.h"
 #include "mainwindow/wndskybox.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/graphics.h"
 #include "platform/movie/decode/movie.h"
 #include "platform/movie/player/movie_player.h"
 #include "tests/mainwindow/mainwindow_fixture.h"
@@ -102,6 +103,15 @@ TEST_P(SlotFaces, EachSlotFillsItsFaceAndTheCrossCells) {
       }
     }
   }
+  // Each face is a picture of its own: drawing on one leaves the cross as it was.
+  const QImage crossBefore = window->CrossPreview->Image().copy();
+  {
+    gui::Graphics g = window->SkyImage[0]->Graphics();
+    g.ForeColor = QColor(1, 2, 3);
+    g.FillRect(0, 0, W, H);
+  }
+  EXPECT_EQ(window->CrossPreview->Image(), crossBefore);
+  EXPECT_EQ(window->SkyImage[0]->Image().pixel(0, 0), qRgb(1, 2, 3));
   EXPECT_TRUE(responder->messages.empty()) << Joined(responder->messages);
 }
 

@@ -103,12 +103,12 @@ TEST(FilterRow, KeepsSubUnlessAnotherFilterIsClearlyBetter) {
   EXPECT_EQ(typeOf(row), 0);  // pixels of 0 and 1 in turn: None, half of Sub
 }
 
-TEST(ChooseFilter, TakesTheLeastSumOnlyWhenItIsATenthBelowSub) {
+TEST(ChooseFilter, TakesTheLeastSumOnlyWhenItIsAThirdBelowSub) {
   using PNGu::detail::ChooseFilter;
   EXPECT_EQ(ChooseFilter({100, 100, 100, 100, 100}), 1);
-  EXPECT_EQ(ChooseFilter({91, 100, 95, 95, 95}), 1);  // 9 % below: not enough
-  EXPECT_EQ(ChooseFilter({89, 100, 95, 95, 95}), 0);  // 11 % below
-  EXPECT_EQ(ChooseFilter({95, 100, 80, 80, 85}), 2);  // the earlier of two least
+  EXPECT_EQ(ChooseFilter({66, 99, 95, 95, 95}), 1);   // exactly a third below: not enough
+  EXPECT_EQ(ChooseFilter({65, 99, 95, 95, 95}), 0);   // just over a third below
+  EXPECT_EQ(ChooseFilter({95, 100, 60, 60, 65}), 2);  // the earlier of two least
   EXPECT_EQ(ChooseFilter({0, 0, 0, 0, 0}), 1);
   EXPECT_EQ(ChooseFilter({5, 1, 0, 3, 3}), 2);
 }
