@@ -17,12 +17,11 @@
 //                   n runs, to show whether memory grows from run to run
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
-#include <QGuiApplication>
 #include <array>
 #include <thread>
 
+#include "bench/support/bench_movies.h"
 #include "imaging/mbs_coreimageutils.h"
 #include "platform/coreimage/renderthreads.h"
 #include "platform/gui/graphics.h"
@@ -51,9 +50,7 @@ void UseThreads(benchmark::State& state) {
 }
 
 void ReportPeakMemory(benchmark::State& state) {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  state.counters["peak_MB"] = benchsupport::PeakMiB();
 }
 
 coreimage::CIImageRef Filtered(const gui::PictureRef& frame, bool neutral) {
@@ -154,12 +151,3 @@ BENCHMARK(Runs)
     ->Iterations(1);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

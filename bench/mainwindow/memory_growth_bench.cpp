@@ -16,15 +16,12 @@
 #include <fstream>
 #include <string>
 
-#include "app/imagetypes.h"
-#include "app/menubar1.h"
-#include "app/movietypes.h"
-#include "app/startup.h"
-#include "dialogs/wndabout.h"
+#include "bench/support/bench_movies.h"
 #include "mainwindow/wndskybox.h"
 #include "platform/gui/application.h"
 #include "platform/gui/folderitem.h"
 #include "tests/support/movie_encoder.h"
+#include "tests/support/program_session.h"
 
 namespace {
 
@@ -56,20 +53,15 @@ void PaintSky(int index, const testenc::RGBAFrame& frame) {
 // 12 seconds at 25 frames per second, a keyframe every 2 seconds.
 fs::path Movie1080() {
   const fs::path path = cacheFolder / "h264-1080-12s.mp4";
-  if (!fs::exists(path)) {
-    fs::create_directories(cacheFolder);
-    testenc::VideoSettings video;
-    video.width = 1920;
-    video.height = 1080;
-    video.frames = 12 * 25;
-    video.fpsNum = 25;
-    video.codec = testenc::VideoCodec::H264;
-    video.keyframeInterval = 50;
-    video.bFrames = 2;
-    const fs::path partial = cacheFolder / "partial-h264-1080-12s.mp4";
-    testenc::WriteMovie(partial, video, PaintSky);
-    fs::rename(partial, path);
-  }
+  testenc::VideoSettings video;
+  video.width = 1920;
+  video.height = 1080;
+  video.frames = 12 * 25;
+  video.fpsNum = 25;
+  video.codec = testenc::VideoCodec::H264;
+  video.keyframeInterval = 50;
+  video.bFrames = 2;
+  benchsupport::WriteMovieOnce(path, video, PaintSky);
   return path;
 }
 
@@ -120,23 +112,12 @@ void RepeatedLoads(benchmark::State& state) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   cacheFolder = fs::absolute(fs::path(argv[0])).parent_path() / "movie-cache";
-  int programArgc = 1;
-  gui::InitializeFramework(programArgc, argv);
-  _InitFileTypes();
-  _NewAppInstance();
-  _ApplicationAddMenuHandlers();
+  const testsupport::ProgramSession program(argv);
   Movie1080();  // written before anything is measured
   benchmark::RegisterBenchmark("MemoryGrowth/h264_1080/50_loads", RepeatedLoads)
       ->Unit(benchmark::kSecond)
       ->Iterations(1);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-
-  ReleaseAboutBoxPictures();
-  gui::ReleaseWindows();
-  MenuBar1::_implicitInstance.reset();
-  MovieTypes::pQuicktimeFile.reset();
-  MovieTypes::pAnyFile.reset();
-  ImageTypes::pPng.reset();
-  return gui::EndFramework();
+  return 0;
 }

@@ -12,7 +12,6 @@
 // benchmark alone (--benchmark_filter) to read its own peak.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <array>
@@ -21,17 +20,15 @@
 #include <string>
 #include <vector>
 
-#include "app/imagetypes.h"
-#include "app/menubar1.h"
-#include "app/movietypes.h"
-#include "app/startup.h"
-#include "dialogs/wndabout.h"
+#include "bench/support/bench_movies.h"
+#include "bench/support/bench_window.h"
 #include "mainwindow/facerules.h"
 #include "mainwindow/wndskybox.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
 #include "platform/movie/decode/movie.h"
 #include "tests/support/movie_encoder.h"
+#include "tests/support/program_session.h"
 
 namespace {
 
@@ -64,12 +61,7 @@ void PaintSky(int index, const testenc::RGBAFrame& frame) {
 
 fs::path Movie(const std::string& name, const testenc::VideoSettings& video) {
   const fs::path path = cacheFolder / name;
-  if (!fs::exists(path)) {
-    fs::create_directories(cacheFolder);
-    const fs::path partial = cacheFolder / ("partial-" + name);
-    testenc::WriteMovie(partial, video, PaintSky);
-    fs::rename(partial, path);
-  }
+  benchsupport::WriteMovieOnce(path, video, PaintSky);
   return path;
 }
 
@@ -83,35 +75,21 @@ fs::path LosslessMovie() {
   return Movie("lossless-1024.mkv", video);
 }
 
-fs::path H264Movie() {
+// 60 seconds of 1920 x 1080 H.264 at `fps`, a keyframe every 250 frames, two B-frames.
+testenc::VideoSettings H264At(int fps) {
   testenc::VideoSettings video;
   video.width = 1920;
   video.height = 1080;
-  video.frames = 60 * 25;
-  video.fpsNum = 25;
+  video.frames = 60 * fps;
+  video.fpsNum = fps;
   video.codec = testenc::VideoCodec::H264;
   video.keyframeInterval = 250;
   video.bFrames = 2;
-  return Movie("h264-1080-60s.mp4", video);
+  return video;
 }
 
-fs::path H264BetweenKeyframes() {
-  testenc::VideoSettings video;
-  video.width = 1920;
-  video.height = 1080;
-  video.frames = 60 * 30;
-  video.fpsNum = 30;
-  video.codec = testenc::VideoCodec::H264;
-  video.keyframeInterval = 250;
-  video.bFrames = 2;
-  return Movie("h264-1080p30-60s.mp4", video);
-}
-
-double PeakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
+fs::path H264Movie() { return Movie("h264-1080-60s.mp4", H264At(25)); }
+fs::path H264BetweenKeyframes() { return Movie("h264-1080p30-60s.mp4", H264At(30)); }
 
 class wndSkybox* FreshWindow() {
   gui::ReleaseWindows();
@@ -120,25 +98,18 @@ class wndSkybox* FreshWindow() {
   return window;
 }
 
-void SetAll(class wndSkybox& w, bool maximum) {
-  w.Control<gui::Slider>("sldBlur").SetValue(maximum ? 64 : 0);
-  w.Control<gui::Slider>("sldSaturation").SetValue(maximum ? 200 : 100);
-  w.Control<gui::Slider>("sldBloomIntensity").SetValue(maximum ? 100 : 0);
-  w.Control<gui::Slider>("sldBloomRadius").SetValue(maximum ? 64 : 0);
-  w.Control<gui::CheckBox>("chkFlip").SetValue(maximum);
-}
-
 void ProcessFrames(benchmark::State& state, fs::path (*movie)(), bool maximum) {
   const fs::path path = movie();
   class wndSkybox* window = FreshWindow();
-  SetAll(*window, maximum);  // before a movie: each change opens and closes the sheet
+  benchsupport::SetAllFilters(*window,
+                              maximum);  // before a movie: each change opens and closes the sheet
   window->setMovie(std::make_shared<gui::FolderItem>(path));
   if (!window->CrossPreview) {
     state.SkipWithError("the movie was not processed");
     return;
   }
   for (auto _ : state) window->ProcessFrames();
-  state.counters["peak_MB"] = PeakMegabytes();
+  state.counters["peak_MB"] = benchsupport::PeakMiB();
 }
 
 void DecodeFloor(benchmark::State& state, fs::path (*movie)()) {
@@ -158,7 +129,7 @@ void DecodeFloor(benchmark::State& state, fs::path (*movie)()) {
       benchmark::DoNotOptimize(picture);
     }
   }
-  state.counters["peak_MB"] = PeakMegabytes();
+  state.counters["peak_MB"] = benchsupport::PeakMiB();
 }
 
 // Switching to "Tiling" with the cross of a 4K movie: the canvas paints the 99.5
@@ -178,7 +149,7 @@ void TilingTabWith4KCross(benchmark::State& state) {
     state.ResumeTiming();
   }
   window->CrossPreview.reset();
-  state.counters["peak_MB"] = PeakMegabytes();
+  state.counters["peak_MB"] = benchsupport::PeakMiB();
 }
 
 void Register() {
@@ -223,11 +194,7 @@ void Register() {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   cacheFolder = fs::absolute(fs::path(argv[0])).parent_path() / "movie-cache";
-  int programArgc = 1;
-  gui::InitializeFramework(programArgc, argv);
-  _InitFileTypes();
-  _NewAppInstance();
-  _ApplicationAddMenuHandlers();
+  const testsupport::ProgramSession program(argv);
   // Written before any timing starts.
   LosslessMovie();
   H264Movie();
@@ -235,12 +202,5 @@ int main(int argc, char** argv) {
   Register();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-
-  ReleaseAboutBoxPictures();
-  gui::ReleaseWindows();
-  MenuBar1::_implicitInstance.reset();
-  MovieTypes::pQuicktimeFile.reset();
-  MovieTypes::pAnyFile.reset();
-  ImageTypes::pPng.reset();
-  return gui::EndFramework();
+  return 0;
 }

@@ -5,11 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <filesystem>
 #include <stdexcept>
 #include <vector>
 
+#include "bench/support/bench_movies.h"
 #include "platform/gui/folderitem.h"
 #include "platform/movie/decode/decoder.h"
 #include "platform/movie/decode/movie.h"
@@ -22,54 +22,9 @@ constexpr int kHeight = 1080;
 constexpr int kFps = 30;
 constexpr int kSeconds = 60;
 
-// A wide landscape (sky gradient, ridges, a textured ground) that the camera pans
-// across, so frames differ by real motion and texture as in filmed footage.
-class Landscape {
- public:
-  Landscape() : width_(kWidth * 3), pixels_(static_cast<size_t>(width_) * kHeight * 4) {
-    uint32_t noise = 12345;
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < width_; ++x) {
-        const double u = static_cast<double>(x) / width_ * 2 * M_PI;
-        const double ridge =
-            kHeight * (0.45 + 0.06 * std::sin(3 * u) + 0.03 * std::sin(11 * u + 1));
-        noise = noise * 1664525u + 1013904223u;
-        const int grain = static_cast<int>(noise >> 28) - 8;
-        uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
-        if (y < ridge) {
-          const double t = y / ridge;
-          p[0] = static_cast<uint8_t>(40 + 150 * t);
-          p[1] = static_cast<uint8_t>(90 + 120 * t);
-          p[2] = static_cast<uint8_t>(200 + 40 * t);
-        } else {
-          const bool check = ((x / 64) + (y / 48)) % 2 == 0;
-          p[0] = static_cast<uint8_t>(std::clamp(70 + (check ? 20 : 0) + grain * 3, 0, 255));
-          p[1] = static_cast<uint8_t>(std::clamp(110 + (check ? 25 : 0) + grain * 3, 0, 255));
-          p[2] = static_cast<uint8_t>(std::clamp(50 + grain * 2, 0, 255));
-        }
-        p[3] = 0xFF;
-      }
-    }
-  }
-
-  void Paint(int frame, const testenc::RGBAFrame& out) const {
-    const int pan = (frame * 7) % (width_ - kWidth);
-    for (int y = 0; y < out.height; ++y)
-      std::copy_n(&pixels_[(static_cast<size_t>(y) * width_ + pan) * 4], out.width * 4,
-                  out.At(0, y));
-  }
-
- private:
-  int width_;
-  std::vector<uint8_t> pixels_;
-};
-
 const std::filesystem::path& MoviePath() {
   static const std::filesystem::path path = [] {
-    auto p = std::filesystem::temp_directory_path() / "zenithor-bench-1080p30-gop250.mp4";
-    if (std::filesystem::exists(p) && std::filesystem::file_size(p) > 0) return p;
-    auto partial = p;
-    partial.replace_filename("zenithor-bench-writing.mp4");
+    const auto p = std::filesystem::temp_directory_path() / "zenithor-bench-1080p30-gop250.mp4";
     testenc::VideoSettings video;
     video.codec = testenc::VideoCodec::H264;
     video.width = kWidth;
@@ -78,11 +33,7 @@ const std::filesystem::path& MoviePath() {
     video.frames = kFps * kSeconds;
     video.keyframeInterval = 250;
     video.bFrames = 3;
-    const Landscape landscape;
-    testenc::WriteMovie(partial, video, [&](int index, const testenc::RGBAFrame& frame) {
-      landscape.Paint(index, frame);
-    });
-    std::filesystem::rename(partial, p);
+    benchsupport::WriteMovieOnce(p, video, benchsupport::LandscapePainter(kWidth, kHeight));
     return p;
   }();
   return path;

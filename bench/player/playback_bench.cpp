@@ -19,6 +19,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "bench/support/bench_movies.h"
 #include "platform/gui/application.h"
 #include "platform/gui/folderitem.h"
 #include "platform/gui/window.h"
@@ -53,7 +54,6 @@ void PaintFrame(int index, const testenc::RGBAFrame& frame) {
 
 std::filesystem::path BenchMovie() {
   const auto path = std::filesystem::temp_directory_path() / "zenithor-player-bench-1080p30.mp4";
-  if (std::filesystem::exists(path)) return path;
   testenc::VideoSettings video;
   video.width = kWidth;
   video.height = kHeight;
@@ -65,10 +65,7 @@ std::filesystem::path BenchMovie() {
   video.preset = "veryfast";
   testenc::AudioSettings audio;
   audio.codec = testenc::AudioCodec::AAC;
-  // The encoder picks the container by the extension, so the partial file keeps it.
-  const auto partial = path.parent_path() / "zenithor-player-bench-1080p30.partial.mp4";
-  testenc::WriteMovie(partial, video, PaintFrame, audio);
-  std::filesystem::rename(partial, path);
+  benchsupport::WriteMovieOnce(path, video, PaintFrame, audio);
   return path;
 }
 

@@ -32,12 +32,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_movies.h"
 #include "imaging/mbs_coreimageutils.h"
 #include "platform/gui/graphics.h"
 #include "platform/movie/decode/movie.h"
 #include "platform/png/png_internal.h"
 #include "platform/png/pngu.h"
 #include "tests/support/movie_encoder.h"
+#include "tests/support/scratch_folder.h"
 
 #ifdef ZEN_HAVE_LIBDEFLATE
 #include <libdeflate.h>
@@ -84,19 +86,14 @@ void PaintSky(int index, const testenc::RGBAFrame& frame) {
 
 fs::path Movie() {
   const fs::path path = cacheFolder / "sky-h264-1080-6.mp4";
-  if (!fs::exists(path)) {
-    fs::create_directories(cacheFolder);
-    testenc::VideoSettings video;
-    video.width = kWidth;
-    video.height = kHeight;
-    video.frames = 6;
-    video.fpsNum = 6;
-    video.codec = testenc::VideoCodec::H264;
-    video.bFrames = 2;
-    const fs::path partial = cacheFolder / "partial-sky-h264-1080-6.mp4";
-    testenc::WriteMovie(partial, video, PaintSky);
-    fs::rename(partial, path);
-  }
+  testenc::VideoSettings video;
+  video.width = kWidth;
+  video.height = kHeight;
+  video.frames = 6;
+  video.fpsNum = 6;
+  video.codec = testenc::VideoCodec::H264;
+  video.bFrames = 2;
+  benchsupport::WriteMovieOnce(path, video, PaintSky);
   return path;
 }
 
@@ -141,22 +138,6 @@ const Skybox& TheSkybox(bool maximum) {
 
 const char* SetName(bool maximum) { return maximum ? "maximum" : "neutral"; }
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "png-real-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code error;
-    fs::remove_all(path_, error);
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 bool SaveAll(const Skybox& sky, const fs::path& folder) {
   bool ok = true;
   for (int i = 0; i <= 6; ++i) {
@@ -174,12 +155,6 @@ double FolderBytes(const fs::path& folder) {
   return total;
 }
 
-double PeakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 // Processor time of the whole process (every thread), in milliseconds.
 double ProcessCpuMilliseconds() {
   rusage usage{};
@@ -190,7 +165,7 @@ double ProcessCpuMilliseconds() {
 
 void Save(benchmark::State& state) {
   const Skybox& sky = TheSkybox(state.range(0) != 0);
-  TempFolder folder;
+  const testsupport::ScratchFolder folder("png-real");
   const double cpuBefore = ProcessCpuMilliseconds();
   for (auto _ : state) {
     if (!SaveAll(sky, folder.Path())) state.SkipWithError("save failed");
@@ -198,7 +173,7 @@ void Save(benchmark::State& state) {
   state.counters["all_threads_cpu_ms"] =
       (ProcessCpuMilliseconds() - cpuBefore) / static_cast<double>(state.iterations());
   state.counters["bytes"] = FolderBytes(folder.Path());
-  state.counters["peak_MB"] = PeakMegabytes();
+  state.counters["peak_MB"] = benchsupport::PeakMiB();
   state.SetLabel(SetName(state.range(0) != 0));
 }
 

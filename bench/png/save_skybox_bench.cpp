@@ -20,7 +20,9 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/bench_movies.h"
 #include "platform/png/pngu.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -87,18 +89,11 @@ const Skybox& TheSkybox() {
   return skybox;
 }
 
+// A scratch folder for the six faces and the cross.
 class BenchFolder {
  public:
-  BenchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "png-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~BenchFolder() {
-    std::error_code error;
-    fs::remove_all(path_, error);
-  }
   fs::path File(int index) const {
-    return path_ / (index < 6 ? "face" + std::to_string(index) + ".png" : "cross.png");
+    return scratch_ / (index < 6 ? "face" + std::to_string(index) + ".png" : "cross.png");
   }
   double TotalBytes() const {
     double total = 0;
@@ -107,14 +102,8 @@ class BenchFolder {
   }
 
  private:
-  fs::path path_;
+  testsupport::ScratchFolder scratch_{"png-bench"};
 };
-
-double PeakRssMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 // ---- The baseline: libpng as most programs use it ---------------------------------
 
@@ -162,7 +151,7 @@ void BM_SaveSkyboxPNGu(benchmark::State& state) {
     if (!PNGu::SavePicture(file, sky.cross, 0.0f)) state.SkipWithError("save failed");
   }
   state.counters["bytes"] = folder.TotalBytes();
-  state.counters["peak_rss_MB"] = PeakRssMegabytes();
+  state.counters["peak_rss_MB"] = benchsupport::PeakMiB();
   state.counters["threads"] = static_cast<double>(std::thread::hardware_concurrency());
 }
 
@@ -176,7 +165,7 @@ void BM_SaveSkyboxLibpngOneThread(benchmark::State& state) {
     if (!SaveWithLibpng(folder.File(6), *sky.cross, false)) state.SkipWithError("failed");
   }
   state.counters["bytes"] = folder.TotalBytes();
-  state.counters["peak_rss_MB"] = PeakRssMegabytes();
+  state.counters["peak_rss_MB"] = benchsupport::PeakMiB();
 }
 
 BENCHMARK(BM_SaveSkyboxPNGu)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

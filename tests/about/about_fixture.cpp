@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QEnterEvent>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -31,7 +30,7 @@ resources::PictureSource CountingSource::Install() {
 }
 
 void AboutTest::SetUp() {
-  gui::SetResponder(std::make_unique<RecordingResponder>(&messages));
+  responder = std::make_unique<testsupport::ScopedResponder>();
   CloseAll();
   ReleaseAboutBoxPictures();
   SetAboutDateSource(nullptr);
@@ -43,8 +42,8 @@ void AboutTest::TearDown() {
   ReleaseAboutBoxPictures();
   resources::SetPictureSource(nullptr);
   SetAboutDateSource(nullptr);
-  gui::SetResponder(nullptr);
-  EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+  EXPECT_TRUE((*responder)->messages.empty()) << testsupport::Joined((*responder)->messages);
+  responder.reset();
 }
 
 class wndAbout& AboutTest::OpenAbout() {
@@ -59,19 +58,6 @@ void AboutTest::CloseAll() {
     open->Close();
     Destroyed(window);
   }
-}
-
-void Press(QWidget* widget, QPoint at) { QTest::mousePress(widget, Qt::LeftButton, {}, at); }
-void Drag(QWidget* widget, QPoint to) { QTest::mouseMove(widget, to); }
-void Release(QWidget* widget, QPoint at) { QTest::mouseRelease(widget, Qt::LeftButton, {}, at); }
-void Enter(QWidget* widget, QPoint at) {
-  QEnterEvent event(at, widget->mapTo(widget->window(), at), widget->mapToGlobal(at));
-  QCoreApplication::sendEvent(widget, &event);
-}
-
-void Leave(QWidget* widget) {
-  QEvent event(QEvent::Leave);
-  QCoreApplication::sendEvent(widget, &event);
 }
 
 bool Destroyed(const QPointer<QObject>& window) {

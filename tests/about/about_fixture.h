@@ -11,10 +11,12 @@
 #include <QPointer>
 #include <QUrl>
 #include <map>
+#include <memory>
 
 #include "dialogs/wndabout.h"
-#include "platform/gui/dialogs.h"
 #include "platform/resources/resources.h"
+#include "tests/support/gui_input.h"
+#include "tests/support/recording_responder.h"
 
 class QWidget;
 
@@ -31,22 +33,6 @@ class UrlRecorder : public QObject {
 
  public slots:
   void Open(const QUrl& url);
-};
-
-// Answers message boxes by recording them: the about box shows none, and a test must
-// never wait on one.
-class RecordingResponder : public gui::DialogResponder {
- public:
-  explicit RecordingResponder(QStringList* texts) : texts_(texts) {}
-  void MsgBox(const QString& text) override { texts_->append(text); }
-  gui::FolderItemRef OpenDialog(const QString&, const QString&, const QString&) override {
-    return nullptr;
-  }
-  gui::FolderItemRef SelectFolder() override { return nullptr; }
-  gui::FolderItemRef GetSaveFolderItem(const QString&, const QString&) override { return nullptr; }
-
- private:
-  QStringList* texts_;
 };
 
 // Counts reads of the picture resources by id and passes them on to `source` (the
@@ -69,16 +55,16 @@ class AboutTest : public testing::Test {
   static void CloseAll();
 
   CountingSource counting;
-  QStringList messages;  // message boxes shown during the test
+  // Records the message boxes shown during the test: the about box shows none, and a
+  // test must never wait on one.
+  std::unique_ptr<testsupport::ScopedResponder> responder;
 };
 
-// Mouse presses, drags and releases with the left button, in `widget`'s coordinates.
-void Press(QWidget* widget, QPoint at);
-void Drag(QWidget* widget, QPoint to);
-void Release(QWidget* widget, QPoint at);
-// The pointer coming onto `widget` at `at` and leaving it, as the window system tells.
-void Enter(QWidget* widget, QPoint at);
-void Leave(QWidget* widget);
+using testsupport::Enter;
+using testsupport::Leave;
+using testsupport::Move;
+using testsupport::Press;
+using testsupport::Release;
 
 // Runs the event loop until the about window `window` is closed and destroyed (or a
 // second has passed); true when it is.

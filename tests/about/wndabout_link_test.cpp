@@ -51,7 +51,7 @@ TEST_F(LinkTest, DraggingOffAndBackTurnsOrangeYellowOrange) {
   EXPECT_EQ(Colour(about), kOrange);
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
-    Drag(link, step.to);
+    Move(link, step.to);
     EXPECT_EQ(Colour(about), step.colour);
   }
   Release(link, QPoint(-5, 8));

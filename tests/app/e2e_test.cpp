@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "tests/support/movie_encoder.h"
+#include "tests/support/scratch_folder.h"
 
 #ifndef ZENITHOR_EXECUTABLE
 #error "ZENITHOR_EXECUTABLE must name the program under test"
@@ -101,9 +102,9 @@ QImage ShotUntil(const QString& window, const std::function<bool(const QImage&)>
 }
 
 TEST(EndToEnd, StartedOnMoviesItBuildsTheFacesOfTheLastAndQuitsWithZero) {
-  ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs the X server of xvfb-run";
-  const fs::path dir = fs::temp_directory_path() / ("zenithor-e2e-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs an X server (own-display.sh)";
+  const testsupport::ScratchFolder scratch("zenithor-e2e");
+  const fs::path dir = scratch.Path();
   const fs::path first = WriteSlotMovie(dir / "first clip.mkv", 0);
   const fs::path second = WriteSlotMovie(dir / "sécond.mkv", 1);
   const fs::path text = dir / "notes.mov";
@@ -147,7 +148,6 @@ TEST(EndToEnd, StartedOnMoviesItBuildsTheFacesOfTheLastAndQuitsWithZero) {
   ASSERT_TRUE(program.waitForFinished(kWaitMs));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
-  fs::remove_all(dir);
 }
 
 QStringList VisibleWindows() {
@@ -156,10 +156,9 @@ QStringList VisibleWindows() {
 }
 
 TEST(EndToEnd, ALaterStartHandsItsMovieToTheRunningWindowAndEnds) {
-  ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs the X server of xvfb-run";
-  const fs::path dir =
-      fs::temp_directory_path() / ("zenithor-e2e-single-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs an X server (own-display.sh)";
+  const testsupport::ScratchFolder scratch("zenithor-e2e-single");
+  const fs::path dir = scratch.Path();
   const fs::path first = WriteSlotMovie(dir / "first.mkv", 0);
   const fs::path second = WriteSlotMovie(dir / "second.mkv", 1);
 
@@ -206,7 +205,6 @@ TEST(EndToEnd, ALaterStartHandsItsMovieToTheRunningWindowAndEnds) {
   EXPECT_FALSE(next.waitForFinished(500));
   next.kill();
   next.waitForFinished();
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -20,20 +20,18 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/filetype.h"
 #include "platform/gui/window.h"
-#include "tests/support/gui_test_support.h"
+#include "tests/support/gui_input.h"
 #include "tests/support/movie_encoder.h"
+#include "tests/support/recording_responder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Scratch() {
-  static const fs::path root = [] {
-    fs::path dir = fs::temp_directory_path() / ("zenithor-app-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    return dir;
-  }();
-  return root;
+const testsupport::ScratchFolder& Scratch() {
+  static const testsupport::ScratchFolder scratch("zenithor-app");
+  return scratch;
 }
 
 // A lossless movie of six solid slots, all of one colour family picked by `seed`.
@@ -91,7 +89,7 @@ TEST_F(StartupTest, FilesHandedToTheApplicationReachTheOneMainWindow) {
   const gui::PictureRef faces = window->CrossPreview;
 
   // Not a movie: nothing changes, no message, no second window.
-  guitest::ScopedResponder responder;
+  testsupport::ScopedResponder responder;
   App()->Event_OpenDocument(Item(text));
   EXPECT_EQ(window->inputFile->Name(), "second.mkv");
   EXPECT_EQ(window->CrossPreview, faces);
@@ -111,20 +109,20 @@ TEST_F(StartupTest, ApplicationEnablesAboutOnEveryPass) {
 
 TEST_F(StartupTest, CtrlOOpensTheLoadDialogWhicheverTabIsInFront) {
   class wndSkybox* window = wndSkybox();
-  ASSERT_TRUE(guitest::WaitExposed(window->Widget()));
+  ASSERT_TRUE(testsupport::WaitExposed(window->Widget()));
   // Shortcuts of a window's menu bar reach it while it is the active window.
   window->Widget()->activateWindow();
-  ASSERT_TRUE(guitest::PumpUntil([&] { return window->Widget()->isActiveWindow(); }));
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return window->Widget()->isActiveWindow(); }));
   auto& tabs = window->Control<gui::TabPanel>("TabPanel1");
   for (int tab = 0; tab < 3; ++tab) {
     SCOPED_TRACE(tab);
     tabs.SetValue(tab);
-    guitest::Pump(20);
+    testsupport::Pump(20);
     // The focus in a field on the "Faces" page, or in the base name beside the tabs.
     QWidget* focus = tab == 2 ? window->Control("skySuffix", 3).Widget()
                               : window->Control("fldBaseName").Widget();
-    guitest::ScopedResponder responder;
-    guitest::Key(focus, Qt::Key_O, Qt::ControlModifier);
+    testsupport::ScopedResponder responder;
+    testsupport::Key(focus, Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(responder->requests.size(), 1u);
     EXPECT_EQ(responder->requests[0].kind, "open");
     EXPECT_EQ(responder->requests[0].title, "Load Movie");
@@ -138,9 +136,9 @@ TEST_F(StartupTest, CtrlOOpensTheLoadDialogWhicheverTabIsInFront) {
 // (modally, so it is looked at and closed from within its own loop).
 TEST_F(StartupTest, AboutItemShowsTheAboutBox) {
   class wndSkybox* window = wndSkybox();
-  ASSERT_TRUE(guitest::WaitExposed(window->Widget()));
+  ASSERT_TRUE(testsupport::WaitExposed(window->Widget()));
   window->Widget()->activateWindow();
-  ASSERT_TRUE(guitest::PumpUntil([&] { return window->Widget()->isActiveWindow(); }));
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return window->Widget()->isActiveWindow(); }));
   auto* bar = window->Widget()->findChild<QMenuBar*>();
   ASSERT_NE(bar, nullptr);
   QMenu* file = nullptr;
@@ -173,9 +171,9 @@ TEST_F(StartupTest, AboutItemShowsTheAboutBox) {
   });
   poll.start();
   file->popup(window->Widget()->mapToGlobal(QPoint(10, 10)));
-  ASSERT_TRUE(guitest::WaitExposed(file));
+  ASSERT_TRUE(testsupport::WaitExposed(file));
   QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(about).center());
-  guitest::PumpUntil([&] { return shown != nullptr; }, 3000);
+  testsupport::PumpUntil([&] { return shown != nullptr; }, 3000);
   poll.stop();
   while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
   EXPECT_NE(shown, nullptr) << "no about box after File > About Zenithor";

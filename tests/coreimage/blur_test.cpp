@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "pictures.h"
 #include "platform/coreimage/cifilters.h"
+#include "tests/support/coded_pictures.h"
 
 namespace coreimage::testing {
 namespace {

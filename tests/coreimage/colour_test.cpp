@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "pictures.h"
 #include "platform/coreimage/affinetransform.h"
 #include "platform/coreimage/cgimage.h"
 #include "platform/coreimage/cifilters.h"
+#include "tests/support/coded_pictures.h"
 
 namespace coreimage::testing {
 namespace {

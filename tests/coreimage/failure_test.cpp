@@ -7,11 +7,11 @@
 #include <cmath>
 #include <limits>
 
-#include "pictures.h"
 #include "platform/coreimage/affinetransform.h"
 #include "platform/coreimage/cifilters.h"
 #include "platform/coreimage/error.h"
 #include "platform/coreimage/seams.h"
+#include "tests/support/coded_pictures.h"
 
 namespace coreimage::testing {
 namespace {

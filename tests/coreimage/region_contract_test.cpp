@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "pictures.h"
 #include "platform/coreimage/cifilters.h"
 #include "platform/coreimage/upstream.h"
+#include "tests/support/coded_pictures.h"
 
 namespace coreimage::testing {
 namespace {

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <utility>
 
-#include "pictures.h"
 #include "platform/coreimage/affinetransform.h"
 #include "platform/coreimage/cifilters.h"
 #include "platform/coreimage/renderthreads.h"
 #include "platform/coreimage/seams.h"
+#include "tests/support/coded_pictures.h"
 
 namespace coreimage::testing {
 namespace {

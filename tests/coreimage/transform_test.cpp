@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "pictures.h"
 #include "platform/coreimage/affinetransform.h"
 #include "platform/coreimage/cifilters.h"
+#include "tests/support/coded_pictures.h"
 
 namespace coreimage::testing {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "platform/gui/controls.h"
 #include "platform/gui/window.h"
-#include "tests/support/gui_test_support.h"
+#include "tests/support/gui_input.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ class CaptionWindow : public gui::Window {
 TEST(Captions, AmpersandsAreShownAndMarkNoAccessKey) {
   auto* window = new CaptionWindow;
   window->Construct();
-  ASSERT_TRUE(guitest::WaitExposed(window->Widget()));
+  ASSERT_TRUE(testsupport::WaitExposed(window->Widget()));
 
   auto& button = window->Control<gui::PushButton>("btnTom");
   auto& box = window->Control<gui::CheckBox>("chkRock");
@@ -58,7 +58,7 @@ TEST(Captions, AmpersandsAreShownAndMarkNoAccessKey) {
   for (Qt::Key key : {Qt::Key_J, Qt::Key_R, Qt::Key_S}) {
     QTest::keyClick(window->Widget(), key, Qt::AltModifier);
   }
-  guitest::Pump(100);
+  testsupport::Pump(100);
   EXPECT_EQ(window->pushes, 0);
   EXPECT_EQ(window->ticks, 0);
   EXPECT_FALSE(box.Value());

@@ -22,13 +22,16 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "platform/gui/application.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/filetype.h"
 #include "platform/gui/identity.h"
-#include "tests/support/gui_test_support.h"
+#include "tests/support/gui_input.h"
+#include "tests/support/gui_test_main.h"
+#include "tests/support/scratch_folder.h"
 
 #ifndef ZENITHOR_ICON
 #error "ZENITHOR_ICON must name the program's icon"
@@ -94,8 +97,8 @@ std::set<QString> ListedNames(QFileDialog& dialog) {
 
 std::set<QString> ListedAfterLoading(QFileDialog& dialog, size_t expected) {
   std::set<QString> names;
-  guitest::PumpUntil([&] { return (names = ListedNames(dialog)).size() >= expected; }, 5000);
-  guitest::Pump(200);  // a file the filter should hide would show by now
+  testsupport::PumpUntil([&] { return (names = ListedNames(dialog)).size() >= expected; }, 5000);
+  testsupport::Pump(200);  // a file the filter should hide would show by now
   return ListedNames(dialog);
 }
 
@@ -227,7 +230,7 @@ TEST_F(DesktopTest, MessageBoxesCarryTheProgramsNameAndIconAndErrorsTheWarningIc
     WhenShown<QMessageBox>([&](QMessageBox& box) {
       EXPECT_EQ(box.text(), c.text);
       EXPECT_EQ(box.icon(), c.icon);
-      ASSERT_TRUE(guitest::WaitExposed(&box));
+      ASSERT_TRUE(testsupport::WaitExposed(&box));
       // The title and the icon as the window system has them.
       const QString title = WindowProperty(box, "_NET_WM_NAME");
       EXPECT_TRUE(title.contains("= \"Zenithor\"")) << title.toStdString();
@@ -255,28 +258,35 @@ void WriteFixtures() {
   }
 }
 
-}  // namespace
+// An empty home folder of its own, named before the framework starts, and the files the
+// dialogs show.
+std::optional<testsupport::ScratchFolder> home;
+std::optional<testsupport::ScratchFolder> files;
 
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  char homeTemplate[] = "/tmp/zenithor-home-XXXXXX";
-  char fixtureTemplate[] = "/tmp/zenithor-files-XXXXXX";
-  if (mkdtemp(homeTemplate) == nullptr || mkdtemp(fixtureTemplate) == nullptr) return 2;
-  homeFolder = homeTemplate;
-  fixtures = fixtureTemplate;
-  setenv("HOME", homeTemplate, 1);
+[[maybe_unused]] const bool kHomeGiven = testsupport::BeforeFramework([] {
+  home.emplace("zenithor-home");
+  files.emplace("zenithor-files");
+  homeFolder = QString::fromStdString(home->Path().string());
+  fixtures = QString::fromStdString(files->Path().string());
+  setenv("HOME", home->Path().c_str(), 1);
   for (const char* name :
        {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
     unsetenv(name);
   }
   WriteFixtures();
-  int frameworkArgc = 1;
-  gui::InitializeFramework(frameworkArgc, argv);
-  gui::SetApplicationIdentity("Zenithor", ZENITHOR_ICON);
-  const int result = RUN_ALL_TESTS();
-  gui::ReleaseWindows();
-  gui::EndFramework();
-  QDir(homeFolder).removeRecursively();
-  QDir(fixtures).removeRecursively();
-  return result;
-}
+  return [] {
+    files.reset();
+    home.reset();
+  };
+});
+
+// The program's name and icon, which the dialogs show.
+class ApplicationIdentity : public testing::Environment {
+ public:
+  void SetUp() override { gui::SetApplicationIdentity("Zenithor", ZENITHOR_ICON); }
+};
+
+[[maybe_unused]] testing::Environment* const kApplicationIdentity =
+    testing::AddGlobalTestEnvironment(new ApplicationIdentity);
+
+}  // namespace

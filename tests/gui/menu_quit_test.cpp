@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -12,9 +13,9 @@
 #include <string>
 
 #include "platform/gui/application.h"
-#include "platform/gui/dialogs.h"
 #include "platform/gui/menu.h"
 #include "tests/gui/menu_fixture.h"
+#include "tests/support/recording_responder.h"
 
 namespace {
 
@@ -34,21 +35,6 @@ void PressCtrl(Qt::Key key) {
   QWidget* target = QApplication::focusWidget();
   if (target != nullptr) QTest::keyClick(target, key, Qt::ControlModifier);
 }
-
-// Answers message boxes and keeps their texts.
-class MessageRecorder : public gui::DialogResponder {
- public:
-  explicit MessageRecorder(std::shared_ptr<QStringList> texts) : texts_(std::move(texts)) {}
-  void MsgBox(const QString& text) override { *texts_ << text; }
-  gui::FolderItemRef OpenDialog(const QString&, const QString&, const QString&) override {
-    return nullptr;
-  }
-  gui::FolderItemRef SelectFolder() override { return nullptr; }
-  gui::FolderItemRef GetSaveFolderItem(const QString&, const QString&) override { return nullptr; }
-
- private:
-  std::shared_ptr<QStringList> texts_;
-};
 
 struct Scenario {
   gui::MenuItemRef bar = menutest::ProgramLikeBar();
@@ -93,8 +79,7 @@ TEST(MenuQuit, QuitItemEndsTheEventLoopWithStatusZero) {
 // An exception escaping a menu handler or an enabling event reaches the framework's
 // handling: one message box naming it, then the loop ends with a failure status.
 std::string ExceptionScenario(bool fromEnablingEvent) {
-  auto messages = std::make_shared<QStringList>();
-  gui::SetResponder(std::make_unique<MessageRecorder>(messages));
+  testsupport::ScopedResponder responder;
   Scenario s;
   s.windowHost.handlers["FileLoadMovie"] = []() -> bool {
     throw std::runtime_error("handler broke");
@@ -110,10 +95,11 @@ std::string ExceptionScenario(bool fromEnablingEvent) {
     }
   });
   const int status = gui::RunEventLoop();
+  const QStringList messages(responder->messages.begin(), responder->messages.end());
   return QString("status=%1 messages=%2 [%3]")
       .arg(status)
-      .arg(messages->size())
-      .arg(messages->join('|'))
+      .arg(messages.size())
+      .arg(messages.join('|'))
       .toStdString();
 }
 

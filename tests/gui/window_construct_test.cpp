@@ -8,7 +8,8 @@
 
 #include "platform/gui/controls.h"
 #include "platform/gui/window.h"
-#include "tests/support/gui_test_support.h"
+#include "tests/support/event_trace.h"
+#include "tests/support/gui_input.h"
 
 namespace {
 
@@ -92,24 +93,24 @@ class WindowConstruction : public testing::Test {
   void SetUp() override { events.clear(); }
   void TearDown() override {
     if (gui::Window* open = gui::FindOpenWindow(ProbeWindow::kClassName)) open->Close();
-    guitest::Pump(1);
+    testsupport::Pump(1);
   }
 };
 
 TEST_F(WindowConstruction, RunsHooksInOrderAndOpensBeforeShowing) {
   ProbeWindow* window = Probe();
-  EXPECT_EQ(events, (std::vector<QString>{"Layout", "CreateControls", "AddMenuHandlers",
-                                          "LabelOpen", "Open"}));
+  EXPECT_TRUE(testsupport::TraceIs(
+      events, {"Layout", "CreateControls", "AddMenuHandlers", "LabelOpen", "Open"}));
   EXPECT_TRUE(window->Widget()->isVisible());
   EXPECT_TRUE(window->Visible());
-  EXPECT_TRUE(guitest::WaitExposed(window->Widget()));
+  EXPECT_TRUE(testsupport::WaitExposed(window->Widget()));
   EXPECT_EQ(window->Control<gui::StaticText>("StaticText1").Text(), "Version 0.6");
 }
 
 TEST_F(WindowConstruction, AppliesDesignValuesWithoutRunningHandlers) {
   ProbeWindow* window = Probe();
-  ASSERT_TRUE(guitest::WaitExposed(window->Widget()));
-  guitest::Pump(20);
+  ASSERT_TRUE(testsupport::WaitExposed(window->Widget()));
+  testsupport::Pump(20);
   for (const QString& event : events) {
     EXPECT_TRUE(event != "ValueChanged" && event != "CheckAction" && event != "Change")
         << event.toStdString();
@@ -166,7 +167,7 @@ TEST_F(WindowConstruction, KeepsOneOpenInstanceUntilItCloses) {
   first->Close();  // a second close does nothing
   EXPECT_EQ(std::count(events.begin(), events.end(), "Close"), 1);
   // Destroyed once the event loop runs.
-  EXPECT_TRUE(guitest::PumpUntil([&] { return firstWidget.isNull(); }));
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return firstWidget.isNull(); }));
 
   ProbeWindow* second = Probe();
   EXPECT_EQ(std::count(events.begin(), events.end(), "Layout"), 2);
@@ -175,13 +176,13 @@ TEST_F(WindowConstruction, KeepsOneOpenInstanceUntilItCloses) {
 
 TEST_F(WindowConstruction, ClosingByTheWindowManagerClosesTheWindow) {
   ProbeWindow* window = Probe();
-  ASSERT_TRUE(guitest::WaitExposed(window->Widget()));
+  ASSERT_TRUE(testsupport::WaitExposed(window->Widget()));
   QPointer<QWidget> widget = window->Widget();
   // What the close button does.
   widget->close();
   EXPECT_EQ(events.back(), "Close");
   EXPECT_EQ(gui::FindOpenWindow(ProbeWindow::kClassName), nullptr);
-  EXPECT_TRUE(guitest::PumpUntil([&] { return widget.isNull(); }));
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return widget.isNull(); }));
   EXPECT_NE(Probe(), nullptr);
   EXPECT_EQ(std::count(events.begin(), events.end(), "Layout"), 2);
 }

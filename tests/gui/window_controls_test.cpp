@@ -12,7 +12,7 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/window.h"
-#include "tests/support/gui_test_support.h"
+#include "tests/support/gui_input.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ class ControlsOnWindow : public testing::Test {
   void SetUp() override {
     window = new PagesWindow;
     window->Construct();
-    ASSERT_TRUE(guitest::WaitExposed(window->Widget()));
+    ASSERT_TRUE(testsupport::WaitExposed(window->Widget()));
   }
   void TearDown() override { window->Close(); }
 
@@ -159,7 +159,7 @@ TEST_F(ControlsOnWindow, TabChangeEventSeesThePageAlreadyShown) {
   auto* tabWidget = static_cast<QTabWidget*>(window->Control("TabPanel1").Widget());
   // A user's click on the "Tiling" tab.
   QTabBar* bar = tabWidget->tabBar();
-  guitest::Click(bar, bar->tabRect(1).center());
+  testsupport::Click(bar, bar->tabRect(1).center());
   EXPECT_EQ(window->changes, std::vector<int>{1});
   EXPECT_EQ(window->pageTwoShownAtChange, std::vector<bool>{true});
 }
@@ -187,25 +187,25 @@ TEST_F(ControlsOnWindow, SliderReportsOneChangePerUserAction) {
 
   // A drag: one report, on release.
   const QPoint start = HandleCentre(qslider);
-  guitest::Press(qslider, start);
-  for (int dx = 5; dx <= 50; dx += 5) guitest::Move(qslider, start + QPoint(dx, 0));
+  testsupport::Press(qslider, start);
+  for (int dx = 5; dx <= 50; dx += 5) testsupport::Move(qslider, start + QPoint(dx, 0));
   EXPECT_TRUE(reported.empty());
-  guitest::Release(qslider, start + QPoint(50, 0));
+  testsupport::Release(qslider, start + QPoint(50, 0));
   ASSERT_EQ(reported.size(), 1U);
   const int dragged = slider.Value();
   EXPECT_GT(dragged, 10);
   EXPECT_EQ(reported.back(), dragged);
 
   // Arrow keys: by 1.
-  guitest::Key(qslider, Qt::Key_Right);
-  guitest::Key(qslider, Qt::Key_Left);
-  guitest::Key(qslider, Qt::Key_Left);
+  testsupport::Key(qslider, Qt::Key_Right);
+  testsupport::Key(qslider, Qt::Key_Left);
+  testsupport::Key(qslider, Qt::Key_Left);
   EXPECT_EQ(reported, (std::vector<int>{dragged, dragged + 1, dragged, dragged - 1}));
 
   // A click in the track, away from the thumb: by PageStep.
   slider.SetValue(0);
   reported.clear();
-  guitest::Click(qslider, QPoint(qslider->width() - 3, qslider->height() / 2));
+  testsupport::Click(qslider, QPoint(qslider->width() - 3, qslider->height() / 2));
   EXPECT_EQ(reported, std::vector<int>{16});
 }
 

@@ -13,7 +13,8 @@
 #include "platform/gui/graphics.h"
 #include "platform/gui/system.h"
 #include "platform/gui/window.h"
-#include "tests/support/gui_test_support.h"
+#include "tests/support/event_trace.h"
+#include "tests/support/gui_input.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ class FileDrops : public testing::Test {
     auto* window = new DropWindow;
     window->acceptedType = type;
     window->Construct();
-    EXPECT_TRUE(guitest::WaitExposed(window->Widget()));
+    EXPECT_TRUE(testsupport::WaitExposed(window->Widget()));
     windows.push_back(window);
     return window;
   }
@@ -108,7 +109,7 @@ TEST_F(FileDrops, EnterMoveDropReachTheEventsWithTheFirstFile) {
   EXPECT_TRUE(MoveOver(w, data.get()));
   Drop(w, data.get());
   Leave(w);  // a stray leave after the drop raises nothing
-  EXPECT_EQ(w->events, (std::vector<QString>{"enter", "drop first one.mov"}));
+  EXPECT_TRUE(testsupport::TraceIs(w->events, {"enter", "drop first one.mov"}));
 }
 
 TEST_F(FileDrops, NothingIsDroppedWithoutAnAcceptedEnter) {
@@ -122,7 +123,7 @@ TEST_F(FileDrops, NothingIsDroppedWithoutAnAcceptedEnter) {
   EXPECT_FALSE(MoveOver(w, data.get()));
   Drop(w, data.get());
   Leave(w);
-  EXPECT_EQ(w->events, std::vector<QString>{"enter"});
+  EXPECT_TRUE(testsupport::TraceIs(w->events, {"enter"}));
 }
 
 TEST_F(FileDrops, ALeaveWithoutDropRaisesDragExitOnce) {
@@ -131,7 +132,7 @@ TEST_F(FileDrops, ALeaveWithoutDropRaisesDragExitOnce) {
   Enter(w, data.get());
   Leave(w);
   Leave(w);
-  EXPECT_EQ(w->events, (std::vector<QString>{"enter", "exit"}));
+  EXPECT_TRUE(testsupport::TraceIs(w->events, {"enter", "exit"}));
 }
 
 TEST_F(FileDrops, OnlyFilesOfTheAcceptedTypeEnter) {
@@ -171,7 +172,7 @@ TEST_F(FileDrops, TheFrameDrawnOnEnterLastsUntilRefresh) {
   DropWindow* w = Open("anything");
   std::unique_ptr<QMimeData> data(Files({"file:///tmp/a.mov"}));
   Enter(w, data.get());
-  guitest::Pump(20);
+  testsupport::Pump(20);
   QImage shot = w->Widget()->grab().toImage();
   const QPoint edge = w->ContentWidget()->mapTo(w->Widget(), QPoint(1, 1));
   const QPoint inside = w->ContentWidget()->mapTo(w->Widget(), QPoint(100, 100));

@@ -13,7 +13,7 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/window.h"
-#include "tests/support/gui_test_support.h"
+#include "tests/support/gui_input.h"
 
 namespace {
 
@@ -63,10 +63,11 @@ class ProgressSheet : public gui::Window {
 TEST(Sheet, IsHiddenUntilShownWithinItsParentThenWindowModalAndOnScreen) {
   auto* parent = new ParentWindow;
   parent->Construct();
-  ASSERT_TRUE(guitest::WaitExposed(parent->Widget()));
+  ASSERT_TRUE(testsupport::WaitExposed(parent->Widget()));
 
   parent->Widget()->activateWindow();
-  ASSERT_TRUE(guitest::PumpUntil([&] { return QApplication::activeWindow() == parent->Widget(); }));
+  ASSERT_TRUE(
+      testsupport::PumpUntil([&] { return QApplication::activeWindow() == parent->Widget(); }));
 
   auto* sheet = gui::OpenInstance<ProgressSheet>(ProgressSheet::kClassName);
   EXPECT_FALSE(sheet->Visible());
@@ -101,7 +102,7 @@ TEST(Sheet, IsHiddenUntilShownWithinItsParentThenWindowModalAndOnScreen) {
   QWindow* parentHandle = parent->Widget()->windowHandle();
   const QPoint onButton = button->mapTo(parent->Widget(), button->rect().center());
   QTest::mouseClick(parentHandle, Qt::LeftButton, Qt::NoModifier, onButton);
-  guitest::Pump(20);
+  testsupport::Pump(20);
   EXPECT_EQ(parent->clicks, 0);
 
   // Only the program closes a sheet: it has no close button and ignores the window
@@ -114,11 +115,12 @@ TEST(Sheet, IsHiddenUntilShownWithinItsParentThenWindowModalAndOnScreen) {
   QPointer<QWidget> sheetWidget = sheet->Widget();
   sheet->Close();
   EXPECT_EQ(gui::FindOpenWindow(ProgressSheet::kClassName), nullptr);
-  EXPECT_TRUE(guitest::PumpUntil([&] { return sheetWidget.isNull(); }));
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return sheetWidget.isNull(); }));
   // The keyboard is the parent's again, with or without a window manager.
-  EXPECT_TRUE(guitest::PumpUntil([&] { return QApplication::activeWindow() == parent->Widget(); }));
+  EXPECT_TRUE(
+      testsupport::PumpUntil([&] { return QApplication::activeWindow() == parent->Widget(); }));
   QTest::mouseClick(parentHandle, Qt::LeftButton, Qt::NoModifier, onButton);
-  guitest::Pump(20);
+  testsupport::Pump(20);
   EXPECT_EQ(parent->clicks, 1);
 
   // The next run gets a fresh sheet from its design values.
@@ -143,9 +145,9 @@ TEST(Modal, ShowModalReturnsWhenAClickClosesTheWindow) {
   window->Construct();
   bool clicked = false;
   QTimer::singleShot(0, [&] {
-    EXPECT_TRUE(guitest::WaitExposed(window->Widget()));
+    EXPECT_TRUE(testsupport::WaitExposed(window->Widget()));
     EXPECT_EQ(QApplication::activeModalWidget(), window->Widget());
-    guitest::Click(window->ContentWidget(), QPoint(50, 50));
+    testsupport::Click(window->ContentWidget(), QPoint(50, 50));
     clicked = true;
   });
   window->ShowModal();

@@ -7,7 +7,7 @@
 #include "imaging/mbs_coreimageutils.h"
 #include "platform/coreimage/error.h"
 #include "platform/gui/graphics.h"
-#include "tests/coreimage/pictures.h"
+#include "tests/support/coded_pictures.h"
 
 namespace {
 

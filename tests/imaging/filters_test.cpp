@@ -11,15 +11,14 @@
 #include "platform/coreimage/cifilters.h"
 #include "platform/coreimage/error.h"
 #include "platform/coreimage/seams.h"
-#include "recording_responder.h"
-#include "tests/coreimage/pictures.h"
+#include "tests/support/coded_pictures.h"
+#include "tests/support/recording_responder.h"
 
 namespace {
 
 using coreimage::CIImageRef;
 using coreimage::testing::CoordinatePicture;
 using coreimage::testing::PixelOf;
-using imaging_testing::RecordedMessages;
 namespace M = MBS_CoreImageUtils;
 namespace seams = coreimage::seams;
 
@@ -41,11 +40,11 @@ struct Made {
   QStringList messages;
 };
 Made Counting(const std::function<void()>& work) {
-  RecordedMessages recorded;
+  testsupport::ScopedResponder recorded;
   const int64_t filters = seams::FilterObjectsMade(), transforms = seams::TransformObjectsMade();
   work();
   return {seams::FilterObjectsMade() - filters, seams::TransformObjectsMade() - transforms,
-          recorded.Messages()};
+          QStringList(recorded->messages.begin(), recorded->messages.end())};
 }
 
 const std::vector<Call> kNeutralCalls = {
@@ -207,9 +206,9 @@ TEST(FilterFailure, InvalidInputsAndAnAbsentImageFailTheSameWay) {
 }
 
 TEST(Rotate, PassesItsFailuresOnAndCatchesNothing) {
-  RecordedMessages recorded;
+  testsupport::ScopedResponder recorded;
   EXPECT_THROW(M::Rotate(nullptr, 180), coreimage::Error);
-  EXPECT_TRUE(recorded.Messages().isEmpty());
+  EXPECT_TRUE(recorded->messages.empty()) << testsupport::Joined(recorded->messages);
 }
 
 }  // namespace

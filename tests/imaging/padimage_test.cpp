@@ -9,7 +9,7 @@
 
 #include "imaging/mbs_coreimageutils.h"
 #include "platform/coreimage/error.h"
-#include "tests/coreimage/pictures.h"
+#include "tests/support/coded_pictures.h"
 
 namespace {
 

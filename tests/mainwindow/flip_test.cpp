@@ -8,7 +8,7 @@
 
 #include "mainwindow/facerules.h"
 #include "platform/gui/controls.h"
-#include "tests/mainwindow/mw_support.h"
+#include "tests/mainwindow/mainwindow_fixture.h"
 #include "tests/support/movie_encoder.h"
 
 namespace {
@@ -60,7 +60,7 @@ class FlippedFaces : public testing::TestWithParam<Case> {};
 
 TEST_P(FlippedFaces, AreTheUnflippedFacesTurnedBy180Degrees) {
   const Case c = GetParam();
-  ResponderScope responder;
+  ScopedResponder responder;
   class wndSkybox* window = FreshWindow();
   window->Control<gui::Slider>("sldBlur").SetValue(c.blur);
   window->setMovie(Item(CodedMovie(c.width, c.height)));

@@ -24,7 +24,7 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/window.h"
 #include "platform/movie/player/movie_player.h"
-#include "tests/mainwindow/mw_support.h"
+#include "tests/mainwindow/mainwindow_fixture.h"
 
 namespace {
 
@@ -139,7 +139,7 @@ class SliderTrack : public testing::TestWithParam<TrackClick> {};
 
 TEST_P(SliderTrack, AHeldClickMovesOnePageStepAndStartsOneRunOnRelease) {
   const TrackClick c = GetParam();
-  ResponderScope responder;
+  ScopedResponder responder;
   class wndSkybox* window = LoadedWindow();
   auto& slider = window->Control<gui::Slider>(c.slider);
   QWidget* widget = slider.Widget();
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(SliderInput, ADragStartsOneRunOnRelease) {
-  ResponderScope responder;
+  ScopedResponder responder;
   class wndSkybox* window = LoadedWindow();
   auto& slider = window->Control<gui::Slider>("sampleOffset");
   QWidget* widget = slider.Widget();
@@ -195,7 +195,7 @@ TEST(SliderInput, ADragStartsOneRunOnRelease) {
 }
 
 TEST(SliderInput, AnArrowKeyMovesByOneAndStartsOneRun) {
-  ResponderScope responder;
+  ScopedResponder responder;
   class wndSkybox* window = LoadedWindow();
   auto& slider = window->Control<gui::Slider>("sldSaturation");
   slider.SetFocus();
@@ -217,7 +217,7 @@ TEST(SliderInput, AnArrowKeyMovesByOneAndStartsOneRun) {
 // ---- Input while the window works ----
 
 TEST(WorkInput, ClicksDuringARunAreIgnoredAndTheFacesMatchTheSettingsShown) {
-  ResponderScope responder;
+  ScopedResponder responder;
   class wndSkybox* window = LoadedWindow();
   QWidget* blur = window->Control("sldBlur").Widget();
   QWidget* saturation = window->Control("sldSaturation").Widget();
@@ -245,7 +245,7 @@ TEST(WorkInput, ClicksDuringARunAreIgnoredAndTheFacesMatchTheSettingsShown) {
 }
 
 // A responder whose folder dialog runs `onFolder` before it answers.
-class FolderHook : public guitest::RecordingResponder {
+class FolderHook : public testsupport::RecordingResponder {
  public:
   std::function<void()> onFolder;
   gui::FolderItemRef SelectFolder() override {
@@ -260,7 +260,7 @@ QImage ReadBack(const fs::path& file) {
 }
 
 TEST(WorkInput, ASaveWritesTheFacesOfOneRunWhateverIsClickedMeanwhile) {
-  ResponderScope messages;
+  ScopedResponder messages;
   class wndSkybox* window = LoadedWindow();
   std::array<QImage, 6> faces;
   for (int i = 0; i < 6; ++i) faces[i] = Straight(*window->SkyImage[i]);
@@ -301,7 +301,7 @@ TEST(WorkInput, ASaveWritesTheFacesOfOneRunWhateverIsClickedMeanwhile) {
 // ---- The sheet ----
 
 TEST(Sheet, IsNeverPaintedWithItsDesignCaption) {
-  ResponderScope responder;
+  ScopedResponder responder;
   RunRecorder recorder;
   class wndSkybox* window = FreshWindow();
   // A run with nothing loaded, a run of a movie, then one from a click in a track.
@@ -355,7 +355,7 @@ class DropOverControl : public testing::TestWithParam<DropTarget> {};
 
 TEST_P(DropOverControl, LoadsTheFileAndLeavesTheFieldsAlone) {
   const DropTarget t = GetParam();
-  ResponderScope responder;
+  ScopedResponder responder;
   class wndSkybox* window = LoadedWindow();
   window->Control<gui::TabPanel>("TabPanel1").SetValue(t.tab);
   Pump(50);

@@ -15,7 +15,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
 #include "platform/movie/player/movie_player.h"
-#include "tests/mainwindow/mw_support.h"
+#include "tests/mainwindow/mainwindow_fixture.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ class Layout : public testing::Test {
 
   gui::Control& Named(const char* name, int index = -1) { return window->Control(name, index); }
 
-  ResponderScope responder;
+  ScopedResponder responder;
   std::unique_ptr<SheetWatcher> watcher;  // watching from before the window is built
   class wndSkybox* window = nullptr;
 };
@@ -241,7 +241,7 @@ TEST_F(Layout, TabsShowTheirPagesAndThePlayerOnlyOnMovie) {
 
   // A real click on the "Faces" tab.
   auto* bar = static_cast<QTabWidget*>(tabs.Widget())->tabBar();
-  guitest::Click(bar, bar->tabRect(2).center());
+  testsupport::Click(bar, bar->tabRect(2).center());
   ASSERT_TRUE(PumpUntil([&] { return tabs.Value() == 2; }));
   EXPECT_FALSE(player.Visible());
   for (int i = 0; i < 6; ++i) {
@@ -279,14 +279,14 @@ TEST_F(Layout, TabsShowTheirPagesAndThePlayerOnlyOnMovie) {
 // Closing the main window quits with status 0, whatever state it is in. Each case runs
 // in a process of its own, where the window's close button is pressed while the event
 // loop runs; a safety timer would end the loop with status 3 if nothing quit it.
-int CloseWhileLoopRuns(class wndSkybox* window, ResponderScope& responder) {
+int CloseWhileLoopRuns(class wndSkybox* window, ScopedResponder& responder) {
   QTimer::singleShot(0, [window] { window->Widget()->close(); });
   QTimer::singleShot(10000, [] { gui::Quit(3); });
   const int status = gui::RunEventLoop();
   const bool closed = gui::FindOpenWindow("wndSkybox.wndSkybox") == nullptr;
   // The process ends with _Exit, which runs no destructors: the scratch folder goes now.
   std::error_code ignored;
-  std::filesystem::remove_all(ScratchRoot(), ignored);
+  std::filesystem::remove_all(Scratch().Path(), ignored);
   return !closed ? 4 : !responder->messages.empty() ? 5 : status;
 }
 

@@ -10,7 +10,7 @@
 #include "mainwindow/wndskybox.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/system.h"
-#include "tests/mainwindow/mw_support.h"
+#include "tests/mainwindow/mainwindow_fixture.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ class OptionKey : public testing::Test {
 
   gui::PushButton& Load() { return window->Control<gui::PushButton>("btnLoadMovie"); }
 
-  ResponderScope responder;
+  ScopedResponder responder;
   class wndSkybox* window = nullptr;
 };
 
@@ -72,11 +72,11 @@ TEST_F(OptionKey, TheKeyAtTheMomentOfTheActionChoosesTheFilter) {
     AltHeld alt;
     ASSERT_TRUE(alt.Held()) << "xdotool could not hold Alt down";
     responder->answers.push_back(Item(TextFile()));  // any file may be chosen: not a movie
-    guitest::Click(Load().Widget());
+    testsupport::Click(Load().Widget());
     EXPECT_EQ(Load().Caption(), "Load Movie...");
   }
   responder->answers.push_back(nullptr);
-  guitest::Click(Load().Widget());
+  testsupport::Click(Load().Widget());
 
   ASSERT_EQ(responder->requests.size(), 2u);
   EXPECT_EQ(responder->requests[0].fileType, "anything");

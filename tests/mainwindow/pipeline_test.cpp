@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include "dialogs/dlgprogress.h"
 #include "mainwindow/facerules.h"
@@ -17,7 +18,7 @@
 #include "platform/gui/graphics.h"
 #include "platform/movie/decode/movie.h"
 #include "platform/movie/player/movie_player.h"
-#include "tests/mainwindow/mw_support.h"
+#include "tests/mainwindow/mainwindow_fixture.h"
 #include "tests/support/movie_encoder.h"
 
 namespace {
@@ -36,7 +37,7 @@ testing::AssertionResult FaceIs(const gui::PictureRef& face, int width, int heig
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const QRgb got = image.pixel(x, y);
-      if (qAlpha(got) != 255 || ColorDistance(got, expected(x, y)) > tolerance) {
+      if (qAlpha(got) != 255 || ColourDistance(got, expected(x, y)) > tolerance) {
         return testing::AssertionFailure()
                << "pixel (" << x << ", " << y << ") is " << Hex(got).toStdString() << ", expected "
                << Hex(expected(x, y)).toStdString();
@@ -55,7 +56,7 @@ class Pipeline : public testing::Test {
   movie::MoviePlayer& Player() { return window->Control<movie::MoviePlayer>("movPlayer"); }
   void Load(const std::filesystem::path& path) { window->setMovie(Item(path)); }
 
-  ResponderScope responder;
+  ScopedResponder responder;
   class wndSkybox* window = nullptr;
 };
 
@@ -152,7 +153,7 @@ TEST_P(SampleTimes, EachFaceShowsTheFrameAtItsSampleTime) {
   Slider("sampleOffset").SetValue(c.offset);
   for (int slot = 0; slot < 6; ++slot) {
     ASSERT_TRUE(window->SkyImage[slot]);
-    const int frame = FrameOf(Straight(*window->SkyImage[slot]).pixel(16, 12));
+    const int frame = LongFrameOf(Straight(*window->SkyImage[slot]).pixel(16, 12));
     EXPECT_EQ(frame, c.frames[slot]) << "slot " << slot;
   }
   // The player was moved to each sample and stands at the last one.
@@ -180,7 +181,7 @@ TEST_F(Pipeline, SampleTimesPastTheEndOfAShortMovieGiveItsLastFrame) {
   const std::array<int, 6> expected = {1, 2, 3, 4, 4, 4};
   for (int slot = 0; slot < 6; ++slot) {
     ASSERT_TRUE(window->SkyImage[slot]) << "slot " << slot;
-    EXPECT_EQ(FrameOf(Straight(*window->SkyImage[slot]).pixel(16, 12)), expected[slot])
+    EXPECT_EQ(LongFrameOf(Straight(*window->SkyImage[slot]).pixel(16, 12)), expected[slot])
         << "slot " << slot;
   }
   EXPECT_TRUE(window->CrossPreview);
@@ -196,7 +197,7 @@ TEST_F(Pipeline, AnH264MovieGivesTheFramesAtTheSampleTimes) {
     for (int slot = 0; slot < 6; ++slot) {
       const int frame = offset == 0 ? 250 * slot : 250 * slot + 2;
       EXPECT_TRUE(FaceIs(
-          window->SkyImage[slot], 96, 64, [&](int, int) { return CoarseColor(frame); }, 10))
+          window->SkyImage[slot], 96, 64, [&](int, int) { return CoarseFrameColour(frame); }, 10))
           << "offset " << offset << ", slot " << slot << ", frame " << frame;
     }
   }
@@ -219,9 +220,9 @@ TEST_F(Pipeline, FilterSettingsReachTheFaces) {
   for (int face = 0; face < 6; ++face) {
     ASSERT_TRUE(window->SkyImage[face]);
     const QRgb c = Straight(*window->SkyImage[face]).pixel(48, 36);
-    EXPECT_LE(ColorDistance(c, qRgb(qRed(c), qRed(c), qRed(c))), 1)
+    EXPECT_LE(ColourDistance(c, qRgb(qRed(c), qRed(c), qRed(c))), 1)
         << "face " << face << " at saturation 0 is " << Hex(c).toStdString();
-    EXPECT_NE(ColorDistance(c, SolidColor(face)), 0);
+    EXPECT_NE(ColourDistance(c, SolidColor(face)), 0);
   }
   Slider("sldSaturation").SetValue(100);
   Slider("sldBloomRadius").SetValue(8);
@@ -236,9 +237,48 @@ TEST_F(Pipeline, FilterSettingsReachTheFaces) {
 
 // ---- The progress sheet ----
 
-// A run shows a new sheet, painted first with 0 of 5, sets 0..5 of 5 before each pass,
-// each value painted while the player still stands at the sample before it, and closes
-// the sheet after the cross is made and before the window is redrawn.
+// The watched events as a trace: the sheet shown and hidden, each paint of its bar with
+// its caption and where the player stood (at the start or at a sample of offset
+// `offset` in a movie of `duration` seconds), and the window's paints once the sheet is
+// gone; a line that repeats the one before is left out.
+testsupport::Trace ProgressTrace(const SheetWatcher& watcher, int offset, double duration) {
+  const auto where = [&](double position) {
+    if (std::abs(position) < 1e-6) return std::string("the start");
+    for (int slot = 0; slot < 6; ++slot) {
+      if (std::abs(position - facerules::SampleTime(offset, slot, duration)) < 1e-6) {
+        return "sample " + std::to_string(slot);
+      }
+    }
+    return std::to_string(position) + " s";
+  };
+  testsupport::Trace trace;
+  bool hidden = false;
+  for (const SheetWatcher::Event& e : watcher.events) {
+    switch (e.kind) {
+      case SheetWatcher::Event::SheetShown:
+        trace.push_back("sheet shown");
+        break;
+      case SheetWatcher::Event::BarPainted:
+        trace.push_back("bar " + std::to_string(e.value) + " of " + std::to_string(e.maximum) +
+                        ", \"" + e.caption.toStdString() + "\", player at " +
+                        where(e.playerPosition));
+        break;
+      case SheetWatcher::Event::SheetHidden:
+        hidden = true;
+        trace.push_back(e.crossReady ? "sheet hidden, cross made" : "sheet hidden, no cross yet");
+        break;
+      case SheetWatcher::Event::MainPainted:
+        if (hidden) trace.push_back("window painted");
+        break;
+    }
+  }
+  return testsupport::WithoutRepeats(trace);
+}
+
+// A run shows a new sheet, painted first with 0 of 5 once its caption and maximum are
+// set, sets 0..5 of 5 before each pass, each value painted while the player still
+// stands at the sample before it, and closes the sheet after the cross is made and
+// before the window is redrawn.
 class Progress : public Pipeline, public testing::WithParamInterface<bool> {};
 
 TEST_P(Progress, BarCountsThePassesBeforeTheirWork) {
@@ -251,33 +291,18 @@ TEST_P(Progress, BarCountsThePassesBeforeTheirWork) {
 
   EXPECT_EQ(watcher.sheetsShown, 1);
   EXPECT_TRUE(NoSheetOpen());
-  const std::vector<std::pair<int, int>> states = watcher.BarStates();
-  ASSERT_FALSE(states.empty());
-  // The sheet is first painted once its caption and maximum are set.
-  const std::vector<std::pair<int, int>> expected = {{0, 5}, {1, 5}, {2, 5},
-                                                     {3, 5}, {4, 5}, {5, 5}};
-  EXPECT_EQ(states, expected);
-
-  int lastBarPaint = -1, hidden = -1, mainPaintAfterHide = -1;
-  for (int k = 0; k < static_cast<int>(watcher.events.size()); ++k) {
-    const SheetWatcher::Event& e = watcher.events[k];
-    if (e.kind == SheetWatcher::Event::BarPainted) {
-      lastBarPaint = k;
-      if (e.maximum != 5) continue;
-      EXPECT_EQ(e.caption, "Processing Frames");
-      // Painted before the pass's work: the player still shows the sample before.
-      const double before = e.value == 0 ? 0.0 : facerules::SampleTime(50, e.value - 1, 1.0);
-      EXPECT_NEAR(e.playerPosition, before, 1e-6) << "bar at " << e.value;
-    } else if (e.kind == SheetWatcher::Event::SheetHidden && hidden < 0) {
-      hidden = k;
-      EXPECT_TRUE(e.crossReady) << "the sheet closed before the cross was made";
-    } else if (e.kind == SheetWatcher::Event::MainPainted && hidden >= 0 &&
-               mainPaintAfterHide < 0) {
-      mainPaintAfterHide = k;
-    }
-  }
-  EXPECT_GT(hidden, lastBarPaint);
-  EXPECT_GT(mainPaintAfterHide, hidden) << "the window was not redrawn after the sheet closed";
+  EXPECT_TRUE(testsupport::TraceIs(ProgressTrace(watcher, 50, 1.0),
+                                   {
+                                       "sheet shown",
+                                       "bar 0 of 5, \"Processing Frames\", player at the start",
+                                       "bar 1 of 5, \"Processing Frames\", player at sample 0",
+                                       "bar 2 of 5, \"Processing Frames\", player at sample 1",
+                                       "bar 3 of 5, \"Processing Frames\", player at sample 2",
+                                       "bar 4 of 5, \"Processing Frames\", player at sample 3",
+                                       "bar 5 of 5, \"Processing Frames\", player at sample 4",
+                                       "sheet hidden, cross made",
+                                       "window painted",
+                                   }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Flip, Progress, testing::Bool(),

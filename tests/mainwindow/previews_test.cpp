@@ -8,7 +8,7 @@
 #include "mainwindow/wndskybox.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/system.h"
-#include "tests/mainwindow/mw_support.h"
+#include "tests/mainwindow/mainwindow_fixture.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ class Previews : public testing::Test {
   gui::Canvas& Cross() { return window->Control<gui::Canvas>("cnvCrossPreview"); }
   void Front(int tab) { window->Control<gui::TabPanel>("TabPanel1").SetValue(tab); }
 
-  ResponderScope responder;
+  ScopedResponder responder;
   class wndSkybox* window = nullptr;
 };
 
@@ -82,7 +82,7 @@ TEST_F(Previews, TheCrossIsStretchedOverItsCanvas) {
       // Inside the cell, clear of the smoothing at its edges.
       for (const QPoint& p : {QPoint(4, 4), QPoint(60, 60), QPoint(115, 115), QPoint(4, 115)}) {
         const QRgb got = shown.pixel(column * 120 + p.x(), row * 120 + p.y());
-        EXPECT_LE(ColorDistance(got, SolidColor(face)), 2)
+        EXPECT_LE(ColourDistance(got, SolidColor(face)), 2)
             << "face " << face << " at " << p.x() << ", " << p.y() << ": "
             << Hex(got).toStdString();
       }
@@ -102,7 +102,7 @@ TEST_F(Previews, EachFaceCanvasShowsItsOwnFaceStretched) {
     for (const QPoint& p :
          {QPoint(10, 10), QPoint(64, 64), QPoint(117, 20), QPoint(20, 117), QPoint(117, 117)}) {
       const QRgb expected = face.pixel(p.x() / 2, p.y() * 3 / 8);
-      EXPECT_LE(ColorDistance(shown.pixel(p), expected), 6)
+      EXPECT_LE(ColourDistance(shown.pixel(p), expected), 6)
           << "at " << p.x() << ", " << p.y() << ": " << Hex(shown.pixel(p)).toStdString()
           << ", expected " << Hex(expected).toStdString();
     }

@@ -18,7 +18,7 @@
 
 #include "mainwindow/wndskybox.h"
 #include "platform/gui/controls.h"
-#include "tests/mainwindow/mw_support.h"
+#include "tests/mainwindow/mainwindow_fixture.h"
 
 namespace {
 
@@ -94,14 +94,14 @@ class Saving : public testing::Test {
   gui::EditField& Suffix(int i) { return window->Control<gui::EditField>("skySuffix", i); }
   void SaveFacesInto(const fs::path& folder) {
     responder->answers.push_back(Item(folder));
-    guitest::Click(window->Control<gui::PushButton>("btnSave").Widget());
+    testsupport::Click(window->Control<gui::PushButton>("btnSave").Widget());
   }
   void SaveCrossAs(const gui::FolderItemRef& file) {
     responder->answers.push_back(file);
-    guitest::Click(window->Control<gui::PushButton>("btnSaveCross").Widget());
+    testsupport::Click(window->Control<gui::PushButton>("btnSaveCross").Widget());
   }
 
-  ResponderScope responder;
+  ScopedResponder responder;
   class wndSkybox* window = nullptr;
 };
 
@@ -240,7 +240,7 @@ TEST_F(Saving, CancelledOrNonFolderChoicesDoNothing) {
   const fs::path file = folder / "a-file.png";
   std::ofstream(file) << "not a folder";
   responder->answers.push_back(nullptr);
-  guitest::Click(window->Control<gui::PushButton>("btnSave").Widget());
+  testsupport::Click(window->Control<gui::PushButton>("btnSave").Widget());
   SaveFacesInto(file);
   SaveCrossAs(nullptr);
   EXPECT_EQ(responder->requests.size(), 3u);

@@ -22,7 +22,7 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/system.h"
 #include "platform/movie/player/movie_player.h"
-#include "tests/mainwindow/mw_support.h"
+#include "tests/mainwindow/mainwindow_fixture.h"
 
 namespace {
 
@@ -34,7 +34,9 @@ class Selection : public testing::Test {
 
   gui::EditField& BaseName() { return window->Control<gui::EditField>("fldBaseName"); }
   QString MovieName() { return window->Control<gui::StaticText>("txtMovieName").Text(); }
-  void ClickLoad() { guitest::Click(window->Control<gui::PushButton>("btnLoadMovie").Widget()); }
+  void ClickLoad() {
+    testsupport::Click(window->Control<gui::PushButton>("btnLoadMovie").Widget());
+  }
 
   // A drag of `urls` entering the window, then either dropped or leaving.
   void DragEnter(const QList<QUrl>& urls) {
@@ -64,7 +66,7 @@ class Selection : public testing::Test {
         const bool edge = x < 4 || y < 4 || x >= shot.width() - 4 || y >= shot.height() - 4;
         if (!edge) continue;
         ++all;
-        if (ColorDistance(shot.pixel(x, y), highlight) <= 1) ++lit;
+        if (ColourDistance(shot.pixel(x, y), highlight) <= 1) ++lit;
       }
     }
     return {lit, all};
@@ -73,7 +75,7 @@ class Selection : public testing::Test {
     return w.ContentWidget()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
   }
 
-  ResponderScope responder;
+  ScopedResponder responder;
   class wndSkybox* window = nullptr;
 
  private:

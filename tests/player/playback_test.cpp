@@ -21,7 +21,7 @@ namespace {
 class PlayerPlayback : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new TempDir;
+    dir_ = new ScratchFolder("zenithor-player-test");
     // 1 s: twelve frames at 12 per second. 2 s, and sound, for the one replaced while
     // it plays; its frames count from 100.
     second_ = new std::filesystem::path(WriteNumberedMovie(*dir_, "second.mkv", 12, 12, false));
@@ -36,12 +36,12 @@ class PlayerPlayback : public testing::Test {
   void Click(QToolButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
   bool Playing() { return player().Engine()->Playing(); }
 
-  static TempDir* dir_;
+  static ScratchFolder* dir_;
   static std::filesystem::path* second_;
   static std::filesystem::path* long_;
   PlayerWindow window_;
 };
-TempDir* PlayerPlayback::dir_ = nullptr;
+ScratchFolder* PlayerPlayback::dir_ = nullptr;
 std::filesystem::path* PlayerPlayback::second_ = nullptr;
 std::filesystem::path* PlayerPlayback::long_ = nullptr;
 

@@ -14,50 +14,21 @@
 #include <QThread>
 #include <csignal>
 #include <cstdlib>
-#include <random>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/gui/folderitem.h"
 #include "platform/movie/player/player_screen.h"
+#include "tests/support/gui_test_main.h"
 
 extern char** environ;
 
 namespace playertest {
 
-TempDir::TempDir(const std::string& prefix) {
-  std::random_device seed;
-  const auto base = std::filesystem::temp_directory_path();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    auto candidate = base / (prefix + std::to_string(seed()));
-    if (std::filesystem::create_directory(candidate)) {
-      std::filesystem::permissions(candidate, std::filesystem::perms::owner_all);
-      path_ = candidate;
-      return;
-    }
-  }
-  throw std::runtime_error("no temporary folder");
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-QColor FrameColour(int frame) {
-  // Odd multipliers make each channel a permutation of 0..255, so colours never repeat.
-  return QColor((frame * 53 + 7) & 0xFF, (frame * 97 + 40) & 0xFF, (frame * 151 + 90) & 0xFF);
-}
-
-int FrameOfColour(QColor colour) {
-  for (int frame = 0; frame < 256; ++frame) {
-    if (FrameColour(frame) == colour) return frame;
-  }
-  return -1;
-}
-
-std::filesystem::path WriteNumberedMovie(const TempDir& dir, const std::string& name, int frames,
-                                         int fps, bool withSound, int firstColour) {
+std::filesystem::path WriteNumberedMovie(const ScratchFolder& dir, const std::string& name,
+                                         int frames, int fps, bool withSound, int firstColour) {
   testenc::VideoSettings video;
   video.frames = frames;
   video.fpsNum = fps;
@@ -65,14 +36,7 @@ std::filesystem::path WriteNumberedMovie(const TempDir& dir, const std::string& 
   std::optional<testenc::AudioSettings> audio;
   if (withSound) audio = testenc::AudioSettings{};
   const auto path = dir / name;
-  testenc::WriteMovie(
-      path, video,
-      [firstColour](int index, const testenc::RGBAFrame& frame) {
-        const QColor c = FrameColour(firstColour + index);
-        frame.Fill(0, 0, frame.width, frame.height, static_cast<uint8_t>(c.red()),
-                   static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue()));
-      },
-      audio);
+  testenc::WriteMovie(path, video, testsupport::SolidFrames(firstColour), audio);
   return path;
 }
 
@@ -187,5 +151,46 @@ SoundDeviceAwake::SoundDeviceAwake() {
 }
 
 SoundDeviceAwake::~SoundDeviceAwake() = default;
+
+namespace {
+
+// Built twice: with a private PulseAudio null sink as the audio device (PLAYER_TEST_SOUND
+// 1), and with the sound server named nowhere, so there is no audio device at all
+// (PLAYER_TEST_SOUND 0). The process connects to the server named when the framework
+// starts.
+std::optional<ScratchFolder> soundHome;
+std::unique_ptr<PulseServer> soundServer;
+
+[[maybe_unused]] const bool kSoundServerGiven = testsupport::BeforeFramework([] {
+  soundHome.emplace("zenithor-player-home");
+  if (PLAYER_TEST_SOUND) {
+    soundServer = std::make_unique<PulseServer>(soundHome->Path());
+    if (!soundServer->Running()) throw std::runtime_error("pulseaudio did not start");
+  } else {
+    setenv("XDG_RUNTIME_DIR", soundHome->Path().c_str(), 1);
+    setenv("PULSE_SERVER", ("unix:" + (*soundHome / "no-server-here").string()).c_str(), 1);
+  }
+  return [] {
+    soundServer.reset();
+    soundHome.reset();
+  };
+});
+
+// Keeps the sound device awake while the tests run.
+class SoundDeviceAwakeDuringTests : public testing::Environment {
+ public:
+  void SetUp() override {
+    if (PLAYER_TEST_SOUND) awake_ = std::make_unique<SoundDeviceAwake>();
+  }
+  void TearDown() override { awake_.reset(); }
+
+ private:
+  std::unique_ptr<SoundDeviceAwake> awake_;
+};
+
+[[maybe_unused]] testing::Environment* const kSoundDeviceAwake =
+    testing::AddGlobalTestEnvironment(new SoundDeviceAwakeDuringTests);
+
+}  // namespace
 
 }  // namespace playertest

@@ -1,7 +1,7 @@
 #pragma once
 // What the movie player tests share: frame-numbered test movies, a real window holding
 // the player as the program builds it, a private PulseAudio null sink, and waiting on
-// the event loop.
+// the event loop. Scratch folders and frame colours come from tests/support.
 
 #include <sys/types.h>
 
@@ -15,34 +15,21 @@
 #include "platform/gui/window.h"
 #include "platform/movie/decode/movie.h"
 #include "platform/movie/player/movie_player.h"
+#include "tests/support/frame_colours.h"
 #include "tests/support/movie_encoder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace playertest {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempDir {
- public:
-  explicit TempDir(const std::string& prefix = "zenithor-player-test-");
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-// Frame-numbered solid colours: a distinct colour for each frame 0..255.
-QColor FrameColour(int frame);
-// The frame whose colour `colour` is exactly; -1 for none.
-int FrameOfColour(QColor colour);
+using testsupport::FrameColour;
+using testsupport::FrameOfColour;
+using testsupport::ScratchFolder;
 
 // A lossless movie of `frames` solid frames at `fps`, 64 x 48, frame i painted in
 // FrameColour(firstColour + i); with a 440 Hz sound track as long as the picture when
 // `withSound`.
-std::filesystem::path WriteNumberedMovie(const TempDir& dir, const std::string& name, int frames,
-                                         int fps, bool withSound, int firstColour = 0);
+std::filesystem::path WriteNumberedMovie(const ScratchFolder& dir, const std::string& name,
+                                         int frames, int fps, bool withSound, int firstColour = 0);
 movie::MovieRef OpenMovie(const std::filesystem::path& path);
 
 // A window holding one player, with the program's design values for it (344 x 360,

@@ -23,7 +23,7 @@ constexpr int kFps = 12;
 class PlayerPosition : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new TempDir;
+    dir_ = new ScratchFolder("zenithor-player-test");
     path_ =
         new std::filesystem::path(WriteNumberedMovie(*dir_, "numbered.mkv", kFrames, kFps, false));
   }
@@ -34,11 +34,11 @@ class PlayerPosition : public testing::Test {
   void SetUp() override { player().SetMovie(OpenMovie(*path_)); }
   movie::MoviePlayer& player() { return window_.Player(); }
 
-  static TempDir* dir_;
+  static ScratchFolder* dir_;
   static std::filesystem::path* path_;
   PlayerWindow window_;
 };
-TempDir* PlayerPosition::dir_ = nullptr;
+ScratchFolder* PlayerPosition::dir_ = nullptr;
 std::filesystem::path* PlayerPosition::path_ = nullptr;
 
 TEST_F(PlayerPosition, ShowsTheFrameOfTheTimeSetAtOnceOnRefresh) {

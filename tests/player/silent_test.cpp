@@ -15,7 +15,7 @@ namespace playertest {
 namespace {
 
 TEST(PlayerWithoutAudioDevice, PlaysAMovieWithSoundSilentlyAndSaysSo) {
-  TempDir dir;
+  ScratchFolder dir;
   PlayerWindow window;
   movie::MoviePlayer& player = window.Player();
   player.SetMovie(OpenMovie(WriteNumberedMovie(dir, "sound.mkv", 12, 12, true)));

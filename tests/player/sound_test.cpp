@@ -20,7 +20,7 @@ class PlayerSound : public testing::Test {
   movie::MoviePlayer& player() { return window_.Player(); }
   QToolButton* speaker() { return player().Bar().SpeakerButton(); }
 
-  TempDir dir_;
+  ScratchFolder dir_;
   PlayerWindow window_;
 };
 

@@ -17,7 +17,7 @@
 #include <limits>
 
 #include "platform/png/pngu.h"
-#include "tests/png/png_support.h"
+#include "tests/png/png_fixture.h"
 
 namespace {
 

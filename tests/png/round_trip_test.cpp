@@ -7,7 +7,7 @@
 #include <QImage>
 
 #include "platform/png/pngu.h"
-#include "tests/png/png_support.h"
+#include "tests/png/png_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "platform/png/png_internal.h"
 #include "platform/png/seams.h"
-#include "tests/png/png_support.h"
+#include "tests/png/png_fixture.h"
 
 namespace {
 

@@ -6,11 +6,12 @@
 #include "platform/gui/folderitem.h"
 #include "platform/movie/decode/decoder.h"
 #include "platform/movie/decode/movie.h"
-#include "tests/movie/movie_fixtures.h"
+#include "tests/support/frame_colours.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
-using movietest::TempDir;
+using testsupport::ScratchFolder;
 
 struct TinyCase {
   const char* name;
@@ -26,7 +27,7 @@ class TinyFileTest : public testing::TestWithParam<TinyCase> {};
 // pixels, coded or shown) has no picture, and nothing is decoded for it.
 TEST_P(TinyFileTest, GivesAPictureOnlyWithinTheBounds) {
   const TinyCase& c = GetParam();
-  TempDir dir;
+  ScratchFolder dir;
   const auto path = dir / "tiny.mpg";
   testenc::WriteTinyMpeg2(path, c.codedWidth, c.codedHeight, c.aspectCode);
 
@@ -44,8 +45,8 @@ TEST_P(TinyFileTest, GivesAPictureOnlyWithinTheBounds) {
   EXPECT_EQ(picture->Width(), c.width);
   EXPECT_EQ(picture->Height(), c.height);
   // Every block was coded DC 0: mid grey wherever the decoder filled in.
-  EXPECT_LE(movietest::ColourDistance(movietest::PixelAt(*picture, 0, 0), QColor(128, 128, 128)),
-            2);
+  EXPECT_LE(
+      testsupport::ColourDistance(testsupport::PixelAt(*picture, 0, 0), QColor(128, 128, 128)), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A colour matrix code that names no matrix is an unknown matrix: the frame comes out as
 // an untagged one does (BT.601 at this size), with no undefined behaviour on the way.
 TEST(ColourMatrixTest, CodesOutsideTheKnownMatricesCountAsUntagged) {
-  TempDir dir;
+  ScratchFolder dir;
   testenc::VideoSettings video;
   video.codec = testenc::VideoCodec::MPEG2;
   video.width = 64;

@@ -5,11 +5,12 @@
 
 #include "platform/gui/folderitem.h"
 #include "platform/movie/decode/movie.h"
-#include "tests/movie/movie_fixtures.h"
+#include "tests/support/frame_colours.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
-using movietest::PixelAt;
+using testsupport::PixelAt;
 
 bool IsSky(QColor c) { return c.blue() > c.red() + 30 && c.blue() > c.green(); }
 bool IsGround(QColor c) { return c.green() > c.red() + 20 && c.green() > c.blue() + 20; }
@@ -40,7 +41,7 @@ TEST(DemoMovieTest, EachSixthShowsItsFaceFromItsStart) {
     ASSERT_TRUE(end);
     for (int y = 16; y < 512; y += 96)
       for (int x = 16; x < 512; x += 96)
-        EXPECT_LE(movietest::ColourDistance(PixelAt(*start, x, y), PixelAt(*end, x, y)), 3);
+        EXPECT_LE(testsupport::ColourDistance(PixelAt(*start, x, y), PixelAt(*end, x, y)), 3);
 
     const QColor top = PixelAt(*start, 256, 8), centre = PixelAt(*start, 256, 256),
                  bottom = PixelAt(*start, 256, 503);

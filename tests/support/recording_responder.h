@@ -1,24 +1,25 @@
 #pragma once
-// Helpers for tests of windows and controls on the real X server (tests run under
-// xvfb-run): a responder that answers dialogs and records them, event pumping with a
-// bounded wait, and mouse and key input sent to widgets.
-//
-// Linking zen_gui_test_support also gives a test executable its main (unless it has its
-// own): GoogleTest inside the framework's QApplication.
+// The responder of the tests: it records every message box and dialog the code under
+// test asks for, answers dialogs with queued answers, and is installed for the life of
+// a ScopedResponder.
 
-#include <QPoint>
 #include <QString>
-#include <QWidget>
 #include <deque>
+#include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/gui/dialogs.h"
 
-namespace guitest {
+namespace testsupport {
 
 // Records every message box and dialog, and answers dialogs with queued answers (a file
-// reference, or nil for a cancel); with none queued, a dialog is cancelled.
+// reference, or nil for a cancel). With none queued, a dialog is cancelled, unless
+// `saveFolder` is set: then a folder dialog answers it, and a save dialog the proposed
+// name inside it.
 class RecordingResponder : public gui::DialogResponder {
  public:
   struct Request {
@@ -32,6 +33,9 @@ class RecordingResponder : public gui::DialogResponder {
   std::vector<QString> messages;
   std::vector<Request> requests;
   std::deque<gui::FolderItemRef> answers;
+  std::optional<std::filesystem::path> saveFolder;
+  // Runs inside each message box, before it is recorded (to look at the windows then).
+  std::function<void(const QString&)> onMessage;
 
   void MsgBox(const QString& text) override;
   gui::FolderItemRef OpenDialog(const QString& title, const QString& prompt,
@@ -41,7 +45,7 @@ class RecordingResponder : public gui::DialogResponder {
                                        const QString& proposedName) override;
 
  private:
-  gui::FolderItemRef NextAnswer();
+  gui::FolderItemRef NextAnswer(const std::filesystem::path& fromSaveFolder);
 };
 
 // Installs a RecordingResponder for its lifetime and puts the one before back after.
@@ -60,20 +64,7 @@ class ScopedResponder {
   std::unique_ptr<gui::DialogResponder> previous_;
 };
 
-// Processes events until `condition` holds or `timeoutMs` has passed; returns whether
-// it holds.
-bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
-// Processes events for `ms` milliseconds.
-void Pump(int ms);
-// Waits until `widget`'s window is on the screen (exposed).
-bool WaitExposed(QWidget* widget, int timeoutMs = 5000);
+// The messages, one a line, for failure output.
+std::string Joined(const std::vector<QString>& messages);
 
-// Mouse input at `pos` in the widget's coordinates (its centre when omitted).
-void Click(QWidget* widget, QPoint pos = QPoint(-1, -1));
-void Press(QWidget* widget, QPoint pos);
-void Move(QWidget* widget, QPoint pos);
-void Release(QWidget* widget, QPoint pos);
-// A key press and release, sent to `widget` (which gets the focus first).
-void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-
-}  // namespace guitest
+}  // namespace testsupport

@@ -6,12 +6,13 @@
 #include "platform/gui/folderitem.h"
 #include "platform/movie/decode/decoder.h"
 #include "platform/movie/decode/movie.h"
-#include "tests/movie/movie_fixtures.h"
+#include "tests/support/frame_colours.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
-using movietest::PixelAt;
-using movietest::TempDir;
+using testsupport::PixelAt;
+using testsupport::ScratchFolder;
 
 const QColor kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kWhite(255, 255, 255);
 
@@ -46,7 +47,7 @@ class RotationTest : public testing::TestWithParam<RotationCase> {};
 
 TEST_P(RotationTest, FrameIsTurnedAsDisplayed) {
   const RotationCase& c = GetParam();
-  TempDir dir;
+  ScratchFolder dir;
   const auto path = dir / c.file;
   testenc::VideoSettings video;
   video.codec = c.codec;
@@ -66,7 +67,7 @@ TEST_P(RotationTest, FrameIsTurnedAsDisplayed) {
   EXPECT_EQ(picture->Height(), c.height);
   const auto seen = QuadrantColours(*picture);
   for (int q = 0; q < 4; ++q)
-    EXPECT_LE(movietest::ColourDistance(seen[q], c.quadrants[q]), 6) << "quadrant " << q;
+    EXPECT_LE(testsupport::ColourDistance(seen[q], c.quadrants[q]), 6) << "quadrant " << q;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,7 +97,7 @@ class AspectTest : public testing::TestWithParam<AspectCase> {};
 // A 32 x 32 frame, left half red and right half blue, stored with non-square pixels.
 TEST_P(AspectTest, PixelsAreStretchedToTheirShape) {
   const AspectCase& c = GetParam();
-  TempDir dir;
+  ScratchFolder dir;
   const auto path = dir / c.file;
   testenc::VideoSettings video;
   video.codec = c.codec;
@@ -155,7 +156,7 @@ TEST_P(ColourTest, SolidColoursComeBackWithinAFewLevels) {
                             QColor(200, 150, 120),
                             QColor(16, 32, 200),
                             QColor(20, 20, 20)};
-  TempDir dir;
+  ScratchFolder dir;
   const auto path = dir / "colours.mp4";
   testenc::VideoSettings video;
   video.codec = testenc::VideoCodec::H264;
@@ -166,7 +167,7 @@ TEST_P(ColourTest, SolidColoursComeBackWithinAFewLevels) {
   video.bt709 = GetParam().bt709;
   video.fullRange = GetParam().fullRange;
   testenc::WriteMovie(path, video, [&](int index, const testenc::RGBAFrame& frame) {
-    movietest::Fill(colours[index])(index, frame);
+    testsupport::Fill(colours[index])(index, frame);
   });
 
   movie::EditableMovieRef movie = movie::OpenEditableMovie(gui::FolderItem(path));
@@ -175,7 +176,7 @@ TEST_P(ColourTest, SolidColoursComeBackWithinAFewLevels) {
     movie->SetPosition(i + 0.5);
     gui::PictureRef p = movie->Picture();
     ASSERT_TRUE(p);
-    EXPECT_LE(movietest::ColourDistance(PixelAt(*p, 32, 32), colours[i]), 4)
+    EXPECT_LE(testsupport::ColourDistance(PixelAt(*p, 32, 32), colours[i]), 4)
         << "colour " << i << " came out as " << PixelAt(*p, 32, 32).name().toStdString();
   }
 }

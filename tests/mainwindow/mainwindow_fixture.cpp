@@ -1,4 +1,4 @@
-#include "tests/mainwindow/mw_support.h"
+#include "tests/mainwindow/mainwindow_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +6,8 @@
 #include <QEvent>
 #include <QPixmap>
 #include <QWidget>
-#include <cstdlib>
 #include <memory>
-#include <stdexcept>
-#include <system_error>
 
-#include "app/imagetypes.h"
-#include "app/menubar1.h"
-#include "app/movietypes.h"
-#include "app/startup.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/window.h"
@@ -27,20 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool started = false;
-
-// Releases what start-up made, in the order the program's end releases it, while the
-// framework still stands.
+// Releases what start-up made while the framework still stands.
 class ProgramRelease : public testing::Environment {
  public:
-  void TearDown() override {
-    if (!started) return;
-    gui::ReleaseWindows();
-    MenuBar1::_implicitInstance.reset();
-    MovieTypes::pQuicktimeFile.reset();
-    MovieTypes::pAnyFile.reset();
-    ImageTypes::pPng.reset();
-  }
+  void TearDown() override { testsupport::ReleaseProgram(); }
 };
 
 [[maybe_unused]] testing::Environment* const kProgramRelease =
@@ -48,19 +31,11 @@ class ProgramRelease : public testing::Environment {
 
 }  // namespace
 
-void StartProgram() {
-  if (started) return;
-  started = true;
-  _InitFileTypes();
-  _NewAppInstance();
-  _ApplicationAddMenuHandlers();
-}
-
 class wndSkybox* FreshWindow() {
   StartProgram();
   gui::ReleaseWindows();
   class wndSkybox* window = wndSkybox();
-  guitest::WaitExposed(window->Widget());
+  testsupport::WaitExposed(window->Widget());
   return window;
 }
 
@@ -68,36 +43,10 @@ class wndSkybox* FreshWindow() {
 
 namespace {
 
-// The scratch folder lives as long as the test program.
-struct Scratch {
-  fs::path path;
-  Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "zen-mainwindow-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
-    path = pattern;
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-};
-
-// Paints frames of width x height from a colour per frame and pixel.
-testenc::FramePainter Painter(int width, int height,
-                              const std::function<QRgb(int, int, int)>& pixel) {
-  return [=](int index, const testenc::RGBAFrame& frame) {
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        const QRgb c = pixel(index, x, y);
-        frame.Set(x, y, static_cast<uint8_t>(qRed(c)), static_cast<uint8_t>(qGreen(c)),
-                  static_cast<uint8_t>(qBlue(c)));
-      }
-    }
-  };
-}
+using testsupport::PaintPixels;
 
 fs::path Cached(const std::string& name, const std::function<void(const fs::path&)>& make) {
-  const fs::path path = ScratchRoot() / "movies" / name;
+  const fs::path path = Scratch() / "movies" / name;
   if (!fs::exists(path)) {
     fs::create_directories(path.parent_path());
     make(path);
@@ -107,17 +56,12 @@ fs::path Cached(const std::string& name, const std::function<void(const fs::path
 
 }  // namespace
 
-const fs::path& ScratchRoot() {
-  static Scratch scratch;
-  return scratch.path;
+testsupport::ScratchFolder& Scratch() {
+  static testsupport::ScratchFolder scratch("zen-mainwindow");
+  return scratch;
 }
 
-fs::path NewFolder(const std::string& name) {
-  static int counter = 0;
-  const fs::path path = ScratchRoot() / (std::to_string(++counter) + "-" + name);
-  fs::create_directories(path);
-  return path;
-}
+fs::path NewFolder(const std::string& name) { return Scratch().NewFolder(name); }
 
 QRgb SlotPixel(int slot, int x, int y) { return qRgb(x * 4, y * 5, 30 + slot * 40); }
 QRgb OtherSlotPixel(int slot, int x, int y) { return qRgb(30 + slot * 40, y * 5, x * 4); }
@@ -129,7 +73,7 @@ fs::path SlotMovie() {
     video.height = kSlotHeight;
     video.frames = 6;
     video.fpsNum = 6;
-    testenc::WriteMovie(path, video, Painter(kSlotWidth, kSlotHeight, SlotPixel));
+    testenc::WriteMovie(path, video, PaintPixels(SlotPixel));
   });
 }
 
@@ -140,7 +84,7 @@ fs::path OtherSlotMovie() {
     video.height = kSlotHeight;
     video.frames = 6;
     video.fpsNum = 6;
-    testenc::WriteMovie(path, video, Painter(kSlotWidth, kSlotHeight, OtherSlotPixel));
+    testenc::WriteMovie(path, video, PaintPixels(OtherSlotPixel));
   });
 }
 
@@ -158,16 +102,8 @@ fs::path SolidMovie() {
     video.frames = 6;
     video.fpsNum = 6;
     testenc::WriteMovie(path, video,
-                        Painter(96, 72, [](int slot, int, int) { return SolidColor(slot); }));
+                        PaintPixels([](int slot, int, int) { return SolidColor(slot); }));
   });
-}
-
-QRgb FrameColor(int frame) { return qRgb(frame & 0xFF, (frame >> 8) * 40 + 10, 200); }
-
-int FrameOf(QRgb color) {
-  const int high = (qGreen(color) - 10) / 40;
-  if (qBlue(color) != 200 || high * 40 + 10 != qGreen(color)) return -1;
-  return high * 256 + qRed(color);
 }
 
 fs::path LongMovie() {
@@ -178,7 +114,7 @@ fs::path LongMovie() {
     video.frames = kLongFrames;
     video.fpsNum = kLongFps;
     testenc::WriteMovie(path, video,
-                        Painter(32, 24, [](int n, int, int) { return FrameColor(n); }));
+                        PaintPixels([](int n, int, int) { return LongFrameColour(n); }));
   });
 }
 
@@ -190,12 +126,8 @@ fs::path ShortMovie() {
     video.frames = 5;
     video.fpsNum = 20;
     testenc::WriteMovie(path, video,
-                        Painter(32, 24, [](int n, int, int) { return FrameColor(n); }));
+                        PaintPixels([](int n, int, int) { return LongFrameColour(n); }));
   });
-}
-
-QRgb CoarseColor(int frame) {
-  return qRgb((frame % 8) * 32 + 16, ((frame / 8) % 8) * 32 + 16, ((frame / 64) % 8) * 32 + 16);
 }
 
 fs::path H264Movie() {
@@ -209,7 +141,7 @@ fs::path H264Movie() {
     video.keyframeInterval = 250;
     video.bFrames = 2;
     testenc::WriteMovie(path, video,
-                        Painter(96, 64, [](int n, int, int) { return CoarseColor(n); }));
+                        PaintPixels([](int n, int, int) { return CoarseFrameColour(n); }));
   });
 }
 
@@ -239,7 +171,7 @@ fs::path UndecodableMovie() {
     video.frames = 6;
     video.fpsNum = 6;
     video.codec = testenc::VideoCodec::PNG;
-    testenc::WriteMovie(path, video, Painter(64, 48, SlotPixel));
+    testenc::WriteMovie(path, video, PaintPixels(SlotPixel));
     testenc::Scramble(path, 0.05, 1.0, 3);
   });
 }
@@ -256,10 +188,10 @@ fs::path CutMovie() {
     video.bFrames = 2;
     video.indexFirst = true;
     // Grain that changes with every frame spreads the data evenly over the movie's time.
-    testenc::WriteMovie(path, video, Painter(96, 64, [](int n, int x, int y) {
+    testenc::WriteMovie(path, video, PaintPixels([](int n, int x, int y) {
                           const uint32_t hash =
                               (static_cast<uint32_t>(n * 9973 + y * 131 + x) * 2654435761u) >> 28;
-                          const QRgb c = CoarseColor(n);
+                          const QRgb c = CoarseFrameColour(n);
                           const int grain = static_cast<int>(hash) - 8;
                           return qRgb(qRed(c) + grain, qGreen(c) + grain, qBlue(c) + grain);
                         }));
@@ -274,27 +206,6 @@ fs::path CopyAs(const fs::path& movie, const std::string& name) {
 }
 
 gui::FolderItemRef Item(const fs::path& path) { return std::make_shared<gui::FolderItem>(path); }
-
-// ---- Dialogs ----
-
-void Responder::MsgBox(const QString& text) {
-  if (onMessage) onMessage(text);
-  guitest::RecordingResponder::MsgBox(text);
-}
-
-ResponderScope::ResponderScope() {
-  auto responder = std::make_unique<Responder>();
-  responder_ = responder.get();
-  previous_ = gui::SetResponder(std::move(responder));
-}
-
-ResponderScope::~ResponderScope() { gui::SetResponder(std::move(previous_)); }
-
-std::string Joined(const std::vector<QString>& messages) {
-  std::string text;
-  for (const QString& m : messages) text += m.toStdString() + "\n";
-  return text;
-}
 
 // ---- The progress sheet ----
 
@@ -332,7 +243,11 @@ bool SheetWatcher::eventFilter(QObject* watched, QEvent* event) {
   }
   const bool isSheet = widget->isWindow() && widget->windowTitle() == "Progress";
   if (type == QEvent::Show) {
-    if (isSheet) ++sheetsShown;
+    if (isSheet) {
+      ++sheetsShown;
+      e.kind = Event::SheetShown;
+      events.push_back(e);
+    }
     return false;
   }
   if (type == QEvent::Hide) {
@@ -367,11 +282,6 @@ QImage Straight(const gui::Picture& picture) {
 
 QImage Grab(gui::Control& control) {
   return control.Widget()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
-int ColorDistance(QRgb a, QRgb b) {
-  return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                   std::abs(qBlue(a) - qBlue(b))});
 }
 
 QString Hex(QRgb color) {

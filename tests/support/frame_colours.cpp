@@ -1,34 +1,22 @@
-#include "tests/movie/movie_fixtures.h"
+#include "tests/support/frame_colours.h"
 
 #include <QImage>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
-#include <random>
-#include <stdexcept>
 
-namespace movietest {
-
-TempDir::TempDir() {
-  std::random_device seed;
-  const auto base = std::filesystem::temp_directory_path();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    auto candidate = base / ("zenithor-movie-test-" + std::to_string(seed()));
-    if (std::filesystem::create_directory(candidate)) {
-      path_ = candidate;
-      return;
-    }
-  }
-  throw std::runtime_error("no temporary folder");
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
+namespace testsupport {
 
 QColor FrameColour(int frame) {
   // Odd multipliers make each channel a permutation of 0..255, so colours never repeat.
   return QColor((frame * 53 + 7) & 0xFF, (frame * 97 + 40) & 0xFF, (frame * 151 + 90) & 0xFF);
+}
+
+int FrameOfColour(QColor colour) {
+  for (int frame = 0; frame < 256; ++frame) {
+    if (FrameColour(frame) == colour) return frame;
+  }
+  return -1;
 }
 
 testenc::FramePainter Fill(QColor c) {
@@ -38,16 +26,14 @@ testenc::FramePainter Fill(QColor c) {
   };
 }
 
-testenc::FramePainter SolidFrames() {
-  return [](int index, const testenc::RGBAFrame& frame) { Fill(FrameColour(index))(index, frame); };
+testenc::FramePainter SolidFrames(int firstColour) {
+  return [firstColour](int index, const testenc::RGBAFrame& frame) {
+    Fill(FrameColour(firstColour + index))(index, frame);
+  };
 }
 
 int SolidFrameIndex(const gui::Picture& picture) {
-  const QColor centre = PixelAt(picture, picture.Width() / 2, picture.Height() / 2);
-  for (int frame = 0; frame < 256; ++frame) {
-    if (FrameColour(frame) == centre) return frame;
-  }
-  return -1;
+  return FrameOfColour(PixelAt(picture, picture.Width() / 2, picture.Height() / 2));
 }
 
 testenc::FramePainter StripedFrames() {
@@ -69,6 +55,30 @@ int StripedFrameIndex(const gui::Picture& picture) {
   return index;
 }
 
+QRgb LongFrameColour(int frame) { return qRgb(frame & 0xFF, (frame >> 8) * 40 + 10, 200); }
+
+int LongFrameOf(QRgb color) {
+  const int high = (qGreen(color) - 10) / 40;
+  if (qBlue(color) != 200 || high * 40 + 10 != qGreen(color)) return -1;
+  return high * 256 + qRed(color);
+}
+
+QRgb CoarseFrameColour(int frame) {
+  return qRgb((frame % 8) * 32 + 16, ((frame / 8) % 8) * 32 + 16, ((frame / 64) % 8) * 32 + 16);
+}
+
+testenc::FramePainter PaintPixels(const std::function<QRgb(int, int, int)>& pixel) {
+  return [pixel](int index, const testenc::RGBAFrame& frame) {
+    for (int y = 0; y < frame.height; ++y) {
+      for (int x = 0; x < frame.width; ++x) {
+        const QRgb c = pixel(index, x, y);
+        frame.Set(x, y, static_cast<uint8_t>(qRed(c)), static_cast<uint8_t>(qGreen(c)),
+                  static_cast<uint8_t>(qBlue(c)));
+      }
+    }
+  };
+}
+
 QColor PixelAt(const gui::Picture& picture, int x, int y) {
   return QColor::fromRgba(picture.Image().pixel(x, y));
 }
@@ -78,4 +88,4 @@ int ColourDistance(QColor a, QColor b) {
                    std::abs(a.blue() - b.blue())});
 }
 
-}  // namespace movietest
+}  // namespace testsupport

@@ -1,6 +1,5 @@
-// Tests that use the X server's shared state: a real key held down, what the screen
-// shows, and the compositing-manager selection. They run alone (RUN_SERIAL), and the
-// test command releases the key whatever happens.
+// Tests of the X server's own state: a real key held down, what the screen shows, and
+// the compositing-manager selection. The X server is this program's alone.
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -13,7 +12,7 @@
 #include "platform/gui/picture.h"
 #include "platform/gui/system.h"
 #include "platform/gui/window.h"
-#include "tests/support/gui_test_support.h"
+#include "tests/support/gui_input.h"
 
 namespace {
 
@@ -57,8 +56,8 @@ class ShapedWindow : public gui::Window {
 TEST(ShapeMask, LeavesTheCutPartsOutOfTheWindow) {
   auto* window = new ShapedWindow;
   window->Construct();
-  ASSERT_TRUE(guitest::WaitExposed(window->Widget()));
-  guitest::Pump(100);
+  ASSERT_TRUE(testsupport::WaitExposed(window->Widget()));
+  testsupport::Pump(100);
   EXPECT_TRUE(window->Widget()->mask().contains(QPoint(50, 50)));
   EXPECT_FALSE(window->Widget()->mask().contains(QPoint(150, 50)));
   // No compositing manager runs under Xvfb: the background stays opaque.

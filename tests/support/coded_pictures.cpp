@@ -1,4 +1,4 @@
-#include "pictures.h"
+#include "tests/support/coded_pictures.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
-// What the main window's tests share: the program's start-up steps, a fresh main window
-// for each test, movies made once per test program, a responder that answers and
-// records every dialog, a watcher of the progress sheet, and pixel helpers.
+// What the main window's tests share: a fresh main window for each test, movies made
+// once per test program, a watcher of the progress sheet, and pixel helpers. The
+// responder, input, scratch folders and frame colours come from tests/support.
 
 #include <QImage>
 #include <QObject>
@@ -18,25 +18,33 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/folderitem.h"
 #include "platform/gui/picture.h"
-#include "tests/support/gui_test_support.h"
+#include "tests/support/event_trace.h"
+#include "tests/support/frame_colours.h"
+#include "tests/support/gui_input.h"
+#include "tests/support/program_session.h"
+#include "tests/support/recording_responder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace mwtest {
-
-// Runs, once, the start-up steps that come before the main window: the file types, the
-// application object with the shared menu bar, and its About handler.
-void StartProgram();
 
 // Closes every open window, then builds the main window anew through its accessor (the
 // start-up steps first, once) and waits until it is on the screen.
 class wndSkybox* FreshWindow();
 
-using guitest::Pump;
-using guitest::PumpUntil;
+using testsupport::CoarseFrameColour;
+using testsupport::ColourDistance;
+using testsupport::Joined;
+using testsupport::LongFrameColour;
+using testsupport::LongFrameOf;
+using testsupport::Pump;
+using testsupport::PumpUntil;
+using testsupport::ScopedResponder;
+using testsupport::StartProgram;
 
 // ---- Movies, written once per test program into a scratch folder ----
 
 // The scratch folder of this test program, removed when it ends.
-const std::filesystem::path& ScratchRoot();
+testsupport::ScratchFolder& Scratch();
 // A new empty folder inside the scratch folder.
 std::filesystem::path NewFolder(const std::string& name);
 
@@ -55,21 +63,18 @@ std::filesystem::path OtherSlotMovie();
 QRgb SolidColor(int slot);
 std::filesystem::path SolidMovie();
 
-// 60 seconds at 25 frames per second, 32 x 24, lossless; frame n is all FrameColor(n).
+// 60 seconds at 25 frames per second, 32 x 24, lossless; frame n is all
+// LongFrameColour(n).
 constexpr int kLongFps = 25;
 constexpr int kLongFrames = 60 * kLongFps;
-QRgb FrameColor(int frame);
 std::filesystem::path LongMovie();
-// The frame number that FrameColor gave `color`; -1 for none.
-int FrameOf(QRgb color);
 
-// 5 frames at 20 frames per second (D = 0.25 s), lossless, frame n all FrameColor(n).
+// 5 frames at 20 frames per second (D = 0.25 s), lossless, frame n all
+// LongFrameColour(n).
 std::filesystem::path ShortMovie();
 
 // 60 seconds of H.264 at 25 frames per second, 96 x 64, a keyframe every 250 frames and
-// two B-frames between references; frame n is all CoarseColor(n), which survives lossy
-// coding within a few levels.
-QRgb CoarseColor(int frame);
+// two B-frames between references; frame n is all CoarseFrameColour(n).
 std::filesystem::path H264Movie();
 
 // A sound track alone: a movie, but not an editable one.
@@ -79,9 +84,9 @@ std::filesystem::path TextFile();
 std::filesystem::path GarbageMovieFile();
 // A movie whose container opens but whose video frames cannot be decoded at all.
 std::filesystem::path UndecodableMovie();
-// 12 seconds of H.264 at 12 fps, 96 x 64, frame n CoarseColor(n) with a fine grain, its
-// index at the front, cut after 40 % of its data: the index promises frames that cannot
-// be read.
+// 12 seconds of H.264 at 12 fps, 96 x 64, frame n CoarseFrameColour(n) with a fine
+// grain, its index at the front, cut after 40 % of its data: the index promises frames
+// that cannot be read.
 std::filesystem::path CutMovie();
 
 // A copy of `movie` named `name` in a new folder.
@@ -89,42 +94,15 @@ std::filesystem::path CopyAs(const std::filesystem::path& movie, const std::stri
 
 gui::FolderItemRef Item(const std::filesystem::path& path);
 
-// ---- Dialogs ----
-
-// The recording responder of the GUI tests, which also runs `onMessage` inside each
-// message box, before it records it (to look at the windows at that moment).
-class Responder : public guitest::RecordingResponder {
- public:
-  std::function<void(const QString&)> onMessage;
-  void MsgBox(const QString& text) override;
-};
-
-// Installs a new Responder for the life of this object.
-class ResponderScope {
- public:
-  ResponderScope();
-  ~ResponderScope();
-  ResponderScope(const ResponderScope&) = delete;
-  ResponderScope& operator=(const ResponderScope&) = delete;
-  Responder& operator*() { return *responder_; }
-  Responder* operator->() { return responder_; }
-
- private:
-  Responder* responder_;
-  std::unique_ptr<gui::DialogResponder> previous_;
-};
-
-// The messages, one a line, for failure output.
-std::string Joined(const std::vector<QString>& messages);
-
 // ---- The progress sheet ----
 
-// Watches every paint of the open progress sheet's bar, every time a sheet is hidden and
-// every paint of the main window's content, in the order they happen.
+// Watches every time a progress sheet is shown, every paint of the open sheet's bar,
+// every time a sheet is hidden and every paint of the main window's content, in the
+// order they happen.
 class SheetWatcher : public QObject {
  public:
   struct Event {
-    enum Kind { BarPainted, SheetHidden, MainPainted } kind;
+    enum Kind { SheetShown, BarPainted, SheetHidden, MainPainted } kind;
     int value = 0;
     int maximum = 0;
     QString caption;
@@ -157,8 +135,6 @@ bool NoSheetOpen();
 QImage Straight(const gui::Picture& picture);
 // What the control's widget shows, painted afresh.
 QImage Grab(gui::Control& control);
-// Largest difference of the red, green and blue channels.
-int ColorDistance(QRgb a, QRgb b);
 QString Hex(QRgb color);
 
 }  // namespace mwtest

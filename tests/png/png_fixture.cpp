@@ -1,4 +1,4 @@
-#include "tests/png/png_support.h"
+#include "tests/png/png_fixture.h"
 
 #include <png.h>
 #include <stdlib.h>
@@ -202,19 +202,6 @@ std::vector<std::uint8_t> ExpectedPixels(const gui::Picture& picture, int channe
     }
   }
   return out;
-}
-
-ScratchFolder::ScratchFolder(const std::string& name) {
-  std::string pattern = (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code error;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, error);
-  std::filesystem::remove_all(path_, error);
 }
 
 std::vector<std::string> List(const std::filesystem::path& folder) {

@@ -10,11 +10,12 @@
 #include "platform/gui/folderitem.h"
 #include "platform/movie/decode/decoder.h"
 #include "platform/movie/decode/movie.h"
-#include "tests/movie/movie_fixtures.h"
+#include "tests/support/frame_colours.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
-using movietest::TempDir;
+using testsupport::ScratchFolder;
 
 struct TimeCase {
   double seconds;
@@ -52,12 +53,12 @@ struct LosslessContainer {
 class LosslessSeekTest : public testing::TestWithParam<LosslessContainer> {};
 
 TEST_P(LosslessSeekTest, TimeShowsTheLastFrameStartingAtOrBeforeIt) {
-  TempDir dir;
+  ScratchFolder dir;
   const auto path = dir / GetParam().name;
   testenc::VideoSettings video;
   video.codec = GetParam().codec;
   video.frames = 36;
-  testenc::WriteMovie(path, video, movietest::SolidFrames());
+  testenc::WriteMovie(path, video, testsupport::SolidFrames());
 
   movie::EditableMovieRef movie = movie::OpenEditableMovie(gui::FolderItem(path));
   ASSERT_TRUE(movie);
@@ -68,9 +69,9 @@ TEST_P(LosslessSeekTest, TimeShowsTheLastFrameStartingAtOrBeforeIt) {
   ASSERT_TRUE(first);
   EXPECT_EQ(first->Width(), 64);
   EXPECT_EQ(first->Height(), 48);
-  EXPECT_EQ(movietest::SolidFrameIndex(*first), 0);
-  EXPECT_EQ(movietest::PixelAt(*first, 0, 0), movietest::FrameColour(0));
-  EXPECT_EQ(movietest::PixelAt(*first, 63, 47), movietest::FrameColour(0));
+  EXPECT_EQ(testsupport::SolidFrameIndex(*first), 0);
+  EXPECT_EQ(testsupport::PixelAt(*first, 0, 0), testsupport::FrameColour(0));
+  EXPECT_EQ(testsupport::PixelAt(*first, 63, 47), testsupport::FrameColour(0));
 
   // The table goes back and forth; then forwards only, then in a shuffled order.
   std::vector<TimeCase> orders(std::begin(kSixFpsCases), std::end(kSixFpsCases));
@@ -85,17 +86,17 @@ TEST_P(LosslessSeekTest, TimeShowsTheLastFrameStartingAtOrBeforeIt) {
       EXPECT_EQ(movie->Position(), c.seconds);
       gui::PictureRef picture = movie->Picture();
       ASSERT_TRUE(picture) << "at " << c.seconds;
-      EXPECT_EQ(movietest::SolidFrameIndex(*picture), c.frame) << "at " << c.seconds;
+      EXPECT_EQ(testsupport::SolidFrameIndex(*picture), c.frame) << "at " << c.seconds;
     }
   }
 }
 
 TEST_P(LosslessSeekTest, EachPictureIsANewPictureTheCallerOwns) {
-  TempDir dir;
+  ScratchFolder dir;
   const auto path = dir / GetParam().name;
   testenc::VideoSettings video;
   video.codec = GetParam().codec;
-  testenc::WriteMovie(path, video, movietest::SolidFrames());
+  testenc::WriteMovie(path, video, testsupport::SolidFrames());
   movie::EditableMovieRef movie = movie::OpenEditableMovie(gui::FolderItem(path));
   ASSERT_TRUE(movie);
   gui::PictureRef kept = movie->Picture();
@@ -104,7 +105,7 @@ TEST_P(LosslessSeekTest, EachPictureIsANewPictureTheCallerOwns) {
   gui::PictureRef again = movie->Picture();
   ASSERT_TRUE(again);
   EXPECT_NE(kept, again);
-  EXPECT_EQ(movietest::SolidFrameIndex(*again), 0);
+  EXPECT_EQ(testsupport::SolidFrameIndex(*again), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, LosslessSeekTest,
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Containers, LosslessSeekTest,
 class H264SeekTest : public testing::TestWithParam<const char*> {};
 
 TEST_P(H264SeekTest, EveryFrameIsFoundExactly) {
-  TempDir dir;
+  ScratchFolder dir;
   const auto path = dir / (std::string("stripes.") + GetParam());
   testenc::VideoSettings video;
   video.codec = testenc::VideoCodec::H264;
@@ -131,7 +132,7 @@ TEST_P(H264SeekTest, EveryFrameIsFoundExactly) {
   video.fpsNum = 25;
   video.keyframeInterval = 50;
   video.bFrames = 3;
-  testenc::WriteMovie(path, video, movietest::StripedFrames());
+  testenc::WriteMovie(path, video, testsupport::StripedFrames());
 
   movie::EditableMovieRef movie = movie::OpenEditableMovie(gui::FolderItem(path));
   ASSERT_TRUE(movie);
@@ -155,7 +156,7 @@ TEST_P(H264SeekTest, EveryFrameIsFoundExactly) {
     movie->SetPosition(c.seconds);
     gui::PictureRef picture = movie->Picture();
     ASSERT_TRUE(picture) << "at " << c.seconds;
-    EXPECT_EQ(movietest::StripedFrameIndex(*picture), c.frame) << "at " << c.seconds;
+    EXPECT_EQ(testsupport::StripedFrameIndex(*picture), c.frame) << "at " << c.seconds;
   }
 }
 
@@ -164,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Containers, H264SeekTest, testing::Values("mp4", "mkv")
 // Playback order: DecodeNext walks the frames one by one with their times, after a
 // seek too, and stops at the end keeping the last frame.
 TEST(VideoDecoderTest, DecodeNextWalksFramesInOrder) {
-  TempDir dir;
+  ScratchFolder dir;
   const auto path = dir / "walk.mp4";
   testenc::VideoSettings video;
   video.codec = testenc::VideoCodec::H264;
@@ -174,7 +175,7 @@ TEST(VideoDecoderTest, DecodeNextWalksFramesInOrder) {
   video.fpsNum = 20;
   video.keyframeInterval = 15;
   video.bFrames = 2;
-  testenc::WriteMovie(path, video, movietest::StripedFrames());
+  testenc::WriteMovie(path, video, testsupport::StripedFrames());
 
   auto decoder = movie::VideoDecoder::Open(path);
   EXPECT_EQ(decoder->Width(), 128);
@@ -185,15 +186,15 @@ TEST(VideoDecoderTest, DecodeNextWalksFramesInOrder) {
     ASSERT_TRUE(decoder->DecodeNext()) << k;
     EXPECT_NEAR(decoder->FrameTime(), k / 20.0, 1e-3);
     EXPECT_EQ(decoder->ToPts(decoder->FrameTime()), decoder->FramePts());
-    EXPECT_EQ(movietest::StripedFrameIndex(*decoder->FramePicture()), k);
+    EXPECT_EQ(testsupport::StripedFrameIndex(*decoder->FramePicture()), k);
   }
   EXPECT_FALSE(decoder->DecodeNext());
-  EXPECT_EQ(movietest::StripedFrameIndex(*decoder->FramePicture()), 39);
+  EXPECT_EQ(testsupport::StripedFrameIndex(*decoder->FramePicture()), 39);
 
   ASSERT_TRUE(decoder->SeekTo(1.0));
-  EXPECT_EQ(movietest::StripedFrameIndex(*decoder->FramePicture()), 20);
+  EXPECT_EQ(testsupport::StripedFrameIndex(*decoder->FramePicture()), 20);
   ASSERT_TRUE(decoder->DecodeNext());
-  EXPECT_EQ(movietest::StripedFrameIndex(*decoder->FramePicture()), 21);
+  EXPECT_EQ(testsupport::StripedFrameIndex(*decoder->FramePicture()), 21);
 
   // The RGBA form of the same frame.
   std::vector<uint8_t> rgba(128 * 32 * 4);

@@ -9,11 +9,12 @@
 #include "platform/gui/folderitem.h"
 #include "platform/movie/decode/decoder.h"
 #include "platform/movie/decode/movie.h"
-#include "tests/movie/movie_fixtures.h"
+#include "tests/support/frame_colours.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
-using movietest::TempDir;
+using testsupport::ScratchFolder;
 
 struct AudioFile {
   const char* name;
@@ -23,7 +24,7 @@ struct AudioFile {
 class AudioOnlyTest : public testing::TestWithParam<AudioFile> {};
 
 TEST_P(AudioOnlyTest, IsAMovieButNotAnEditableOne) {
-  TempDir dir;
+  ScratchFolder dir;
   const auto path = dir / GetParam().name;
   testenc::AudioSettings sound;
   sound.codec = GetParam().codec;
@@ -46,12 +47,12 @@ INSTANTIATE_TEST_SUITE_P(Files, AudioOnlyTest,
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(MovieWithSoundTest, HasBothAndIsEditable) {
-  TempDir dir;
+  ScratchFolder dir;
   const auto path = dir / "both.mov";
   testenc::VideoSettings video;
   video.codec = testenc::VideoCodec::UtVideo;
   video.frames = 12;
-  testenc::WriteMovie(path, video, movietest::SolidFrames(), testenc::AudioSettings{});
+  testenc::WriteMovie(path, video, testsupport::SolidFrames(), testenc::AudioSettings{});
 
   movie::MovieRef any = movie::OpenAsMovie(gui::FolderItem(path));
   ASSERT_TRUE(any);
@@ -63,7 +64,7 @@ TEST(MovieWithSoundTest, HasBothAndIsEditable) {
   movie->SetPosition(1.5);
   gui::PictureRef p = movie->Picture();
   ASSERT_TRUE(p);
-  EXPECT_EQ(movietest::SolidFrameIndex(*p), 9);
+  EXPECT_EQ(testsupport::SolidFrameIndex(*p), 9);
 }
 
 // Reads everything from the decoder's position on, as floats of channel 0.
@@ -101,7 +102,7 @@ class AudioDecoderTest : public testing::TestWithParam<SoundCase> {};
 // A 2-second 440 Hz sine at half of full scale, written at 48 kHz stereo.
 TEST_P(AudioDecoderTest, GivesTheSineAtTheRateAskedAndSeeks) {
   const SoundCase& c = GetParam();
-  TempDir dir;
+  ScratchFolder dir;
   const auto path = dir / c.name;
   testenc::AudioSettings sound;
   sound.codec = c.codec;
@@ -135,10 +136,10 @@ INSTANTIATE_TEST_SUITE_P(Outputs, AudioDecoderTest,
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(AudioDecoderTest, RefusesFilesWithoutSound) {
-  TempDir dir;
+  ScratchFolder dir;
   const auto path = dir / "silent.mkv";
   testenc::VideoSettings video;
-  testenc::WriteMovie(path, video, movietest::SolidFrames());
+  testenc::WriteMovie(path, video, testsupport::SolidFrames());
   EXPECT_THROW(movie::AudioDecoder::Open(path, 48000, 2, movie::SampleFormat::Float32),
                movie::MovieError);
 }

@@ -1,4 +1,5 @@
-// The filter engine works on pictures alone; no display is needed.
+// The main of test programs that work on pictures alone: GoogleTest with a GUI
+// application on Qt's offscreen platform, so no display is needed.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>

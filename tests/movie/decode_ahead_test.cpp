@@ -11,11 +11,12 @@
 
 #include "platform/gui/folderitem.h"
 #include "platform/movie/decode/movie.h"
-#include "tests/movie/movie_fixtures.h"
+#include "tests/support/frame_colours.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
-using movietest::TempDir;
+using testsupport::ScratchFolder;
 
 struct Stream {
   const char* name;
@@ -24,7 +25,7 @@ struct Stream {
 };
 
 // 150 frames at 25 per second, a keyframe every 50 (where the codec has a choice).
-std::filesystem::path WriteStripes(const TempDir& dir, const Stream& stream) {
+std::filesystem::path WriteStripes(const ScratchFolder& dir, const Stream& stream) {
   const auto path = dir / stream.name;
   testenc::VideoSettings video;
   video.codec = stream.codec;
@@ -34,7 +35,7 @@ std::filesystem::path WriteStripes(const TempDir& dir, const Stream& stream) {
   video.fpsNum = 25;
   video.keyframeInterval = 50;
   video.bFrames = stream.codec == testenc::VideoCodec::H264 ? 3 : 0;
-  testenc::WriteMovie(path, video, movietest::StripedFrames());
+  testenc::WriteMovie(path, video, testsupport::StripedFrames());
   return path;
 }
 
@@ -45,7 +46,7 @@ int FrameAt(double seconds) {
 class DecodeAheadTest : public testing::TestWithParam<Stream> {};
 
 TEST_P(DecodeAheadTest, PlannedPicturesAreTheUnplannedOnes) {
-  TempDir dir;
+  ScratchFolder dir;
   const auto path = WriteStripes(dir, GetParam());
   const gui::FolderItem file(path);
   struct Plan {
@@ -74,7 +75,7 @@ TEST_P(DecodeAheadTest, PlannedPicturesAreTheUnplannedOnes) {
       ASSERT_EQ(bool(got), bool(want)) << "at " << t;
       if (!got) continue;
       if (GetParam().exact) {
-        EXPECT_EQ(movietest::StripedFrameIndex(*got), FrameAt(t)) << "at " << t;
+        EXPECT_EQ(testsupport::StripedFrameIndex(*got), FrameAt(t)) << "at " << t;
       }
       EXPECT_EQ(got->Image(), want->Image()) << "at " << t;
     }
@@ -84,7 +85,7 @@ TEST_P(DecodeAheadTest, PlannedPicturesAreTheUnplannedOnes) {
 // Repeats (the position and the first sample time) and drawing on a picture taken:
 // each picture is the caller's own.
 TEST_P(DecodeAheadTest, EachPictureIsTheCallersOwn) {
-  TempDir dir;
+  ScratchFolder dir;
   const gui::FolderItem file(WriteStripes(dir, GetParam()));
   movie::EditableMovieRef movie = movie::OpenEditableMovie(file);
   ASSERT_TRUE(movie);
@@ -99,8 +100,8 @@ TEST_P(DecodeAheadTest, EachPictureIsTheCallersOwn) {
   gui::PictureRef later = movie->Picture();
   ASSERT_TRUE(later);
   if (GetParam().exact) {
-    EXPECT_EQ(movietest::StripedFrameIndex(*again), 0);
-    EXPECT_EQ(movietest::StripedFrameIndex(*later), 50);
+    EXPECT_EQ(testsupport::StripedFrameIndex(*again), 0);
+    EXPECT_EQ(testsupport::StripedFrameIndex(*later), 50);
   }
 }
 
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Frames so large that the decoders ahead take turns, each starting only while few
 // frames wait for their asking: the pictures are the same all the same.
 TEST(DecodeAheadLargeTest, DecodersThatTakeTurnsGiveTheSamePictures) {
-  TempDir dir;
+  ScratchFolder dir;
   const auto path = dir / "large.avi";
   testenc::VideoSettings video;
   video.codec = testenc::VideoCodec::MJPEG;
@@ -126,7 +127,7 @@ TEST(DecodeAheadLargeTest, DecodersThatTakeTurnsGiveTheSamePictures) {
   video.height = 2160;
   video.frames = 12;
   video.fpsNum = 2;
-  testenc::WriteMovie(path, video, movietest::StripedFrames());
+  testenc::WriteMovie(path, video, testsupport::StripedFrames());
   const gui::FolderItem file(path);
   movie::EditableMovieRef ahead = movie::OpenEditableMovie(file);
   movie::EditableMovieRef plain = movie::OpenEditableMovie(file);
@@ -139,7 +140,7 @@ TEST(DecodeAheadLargeTest, DecodersThatTakeTurnsGiveTheSamePictures) {
     const gui::PictureRef got = ahead->Picture();
     const gui::PictureRef want = plain->Picture();
     ASSERT_TRUE(got && want) << "at " << t;
-    EXPECT_EQ(movietest::StripedFrameIndex(*got), static_cast<int>(t * 2)) << "at " << t;
+    EXPECT_EQ(testsupport::StripedFrameIndex(*got), static_cast<int>(t * 2)) << "at " << t;
     EXPECT_EQ(got->Image(), want->Image()) << "at " << t;
   }
 }
@@ -147,7 +148,7 @@ TEST(DecodeAheadLargeTest, DecodersThatTakeTurnsGiveTheSamePictures) {
 // A movie closed while its frames are still being decoded ahead (or a plan replaced)
 // ends that decoding: its threads end with it, and what they decoded goes.
 TEST(DecodeAheadEndTest, ClosingTheMovieEndsTheDecodingAhead) {
-  TempDir dir;
+  ScratchFolder dir;
   const auto path = dir / "long.mp4";
   testenc::VideoSettings video;
   video.codec = testenc::VideoCodec::H264;
@@ -157,7 +158,7 @@ TEST(DecodeAheadEndTest, ClosingTheMovieEndsTheDecodingAhead) {
   video.fpsNum = 25;
   video.keyframeInterval = 600;
   video.bFrames = 2;
-  testenc::WriteMovie(path, video, movietest::StripedFrames());
+  testenc::WriteMovie(path, video, testsupport::StripedFrames());
   const gui::FolderItem file(path);
   for (int round = 0; round < 3; ++round) {
     movie::EditableMovieRef movie = movie::OpenEditableMovie(file);
@@ -168,7 +169,7 @@ TEST(DecodeAheadEndTest, ClosingTheMovieEndsTheDecodingAhead) {
       movie->SetPosition(8.0);
       const gui::PictureRef picture = movie->Picture();
       ASSERT_TRUE(picture);
-      EXPECT_EQ(movietest::StripedFrameIndex(*picture), 200);
+      EXPECT_EQ(testsupport::StripedFrameIndex(*picture), 200);
     }
     movie.reset();
   }

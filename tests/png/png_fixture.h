@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for the PNG writer's tests: pictures with known pixels, a strict reader of
-// the files written, and scratch folders.
+// the files written, and file helpers.
 
 #include <cstdint>
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gui/picture.h"
+#include "tests/support/scratch_folder.h"
 
 namespace pngtest {
 
@@ -43,18 +44,7 @@ gui::PictureRef MakePicture(int width, int height, Alpha alpha, std::uint32_t se
 // (4), colours un-premultiplied as round(c * 255 / a), 0 where a is 0.
 std::vector<std::uint8_t> ExpectedPixels(const gui::Picture& picture, int channels);
 
-// A new empty folder, removed with everything in it at the end.
-class ScratchFolder {
- public:
-  explicit ScratchFolder(const std::string& name = "png-test");
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using testsupport::ScratchFolder;
 
 // Names of the entries in `folder`, sorted.
 std::vector<std::string> List(const std::filesystem::path& folder);

@@ -11,11 +11,12 @@
 #include "platform/gui/folderitem.h"
 #include "platform/movie/decode/decoder.h"
 #include "platform/movie/decode/movie.h"
-#include "tests/movie/movie_fixtures.h"
+#include "tests/support/frame_colours.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
-using movietest::TempDir;
+using testsupport::ScratchFolder;
 
 void WriteSmallMovie(const std::filesystem::path& path, testenc::VideoCodec codec) {
   testenc::VideoSettings video;
@@ -23,7 +24,7 @@ void WriteSmallMovie(const std::filesystem::path& path, testenc::VideoCodec code
   video.frames = 24;
   video.keyframeInterval = 6;
   video.bFrames = 2;
-  testenc::WriteMovie(path, video, movietest::SolidFrames());
+  testenc::WriteMovie(path, video, testsupport::SolidFrames());
 }
 
 struct BadFile {
@@ -76,7 +77,7 @@ const BadFile kBadFiles[] = {
 class BadFileTest : public testing::TestWithParam<BadFile> {};
 
 TEST_P(BadFileTest, GivesNothingOrWholePicturesWithoutCrashing) {
-  TempDir dir;
+  ScratchFolder dir;
   const auto path = dir / GetParam().name;
   GetParam().make(path);
   const gui::FolderItem file(path);
@@ -126,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Files, BadFileTest, testing::ValuesIn(kBadFiles), [](co
 // frame is lost gives no picture, never a frame from an earlier time; times whose data
 // is whole still give their own frame, before and after a lost one.
 TEST(CutMovieTest, LostFramesGiveNoPictureNeverAnEarlierFrame) {
-  TempDir dir;
+  ScratchFolder dir;
   const auto path = dir / "cut.mp4";
   testenc::VideoSettings video;
   video.codec = testenc::VideoCodec::H264;
@@ -138,7 +139,7 @@ TEST(CutMovieTest, LostFramesGiveNoPictureNeverAnEarlierFrame) {
   video.bFrames = 2;
   video.indexFirst = true;
   // Grain that changes with every frame spreads the data evenly over the movie's time.
-  const testenc::FramePainter stripes = movietest::StripedFrames();
+  const testenc::FramePainter stripes = testsupport::StripedFrames();
   testenc::WriteMovie(path, video, [&](int index, const testenc::RGBAFrame& frame) {
     stripes(index, frame);
     uint32_t noise = 2654435761u * static_cast<uint32_t>(index + 1);
@@ -167,25 +168,25 @@ TEST(CutMovieTest, LostFramesGiveNoPictureNeverAnEarlierFrame) {
       const gui::PictureRef picture = movie->Picture();
       if (t >= 6.0) {
         EXPECT_FALSE(picture) << "at " << t << " s the frame shown is "
-                              << movietest::StripedFrameIndex(*picture);
+                              << testsupport::StripedFrameIndex(*picture);
       }
       if (!picture) {
         ++lost;
         continue;
       }
       const int frame = std::min(static_cast<int>(std::floor(t * 12 + 1e-9)), 143);
-      EXPECT_EQ(movietest::StripedFrameIndex(*picture), frame) << "at " << t << " s";
+      EXPECT_EQ(testsupport::StripedFrameIndex(*picture), frame) << "at " << t << " s";
     }
     EXPECT_GE(lost, 5);
     movie->SetPosition(1.0);
     const gui::PictureRef again = movie->Picture();
     ASSERT_TRUE(again);
-    EXPECT_EQ(movietest::StripedFrameIndex(*again), 12);
+    EXPECT_EQ(testsupport::StripedFrameIndex(*again), 12);
   }
 }
 
 TEST(MovieErrorTest, NamesTheOperationAndTheFile) {
-  TempDir dir;
+  ScratchFolder dir;
   const auto path = dir / "garbage.mov";
   testenc::WriteGarbage(path, 1000);
   try {
@@ -222,7 +223,7 @@ const ReferringFile kReferringFiles[] = {
 class ReferringFileTest : public testing::TestWithParam<ReferringFile> {};
 
 TEST_P(ReferringFileTest, IsRefused) {
-  TempDir dir;
+  ScratchFolder dir;
   const auto target = dir / "target.mkv";
   WriteSmallMovie(target, testenc::VideoCodec::FFV1);
   ASSERT_TRUE(movie::OpenEditableMovie(gui::FolderItem(target)));
@@ -240,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, ReferringFileTest, testing::ValuesIn(kReferrin
 class PathTest : public testing::TestWithParam<const char*> {};
 
 TEST_P(PathTest, OpensWhateverTheName) {
-  TempDir dir;
+  ScratchFolder dir;
   const auto folder = dir / "a folder with spaces";
   std::filesystem::create_directory(folder);
   const auto path = folder / GetParam();  // native paths are UTF-8 bytes;
@@ -254,7 +255,7 @@ TEST_P(PathTest, OpensWhateverTheName) {
   movie->SetPosition(2.0);
   gui::PictureRef p = movie->Picture();
   ASSERT_TRUE(p);
-  EXPECT_EQ(movietest::SolidFrameIndex(*p), 12);
+  EXPECT_EQ(testsupport::SolidFrameIndex(*p), 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, PathTest,
