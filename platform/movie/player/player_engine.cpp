@@ -46,7 +46,13 @@ PlaybackEngine::PlaybackEngine(const Movie& movie)
                                       [this](PlayerFramePtr frame, uint64_t ticket, bool stepped) {
                                         OnStill(std::move(frame), ticket, stepped);
                                       });
-    ShowStill(0);
+    firstStillPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (firstStillPending_) ShowStill(0);
+        },
+        Qt::QueuedConnection);
   }
   presenter_ = std::thread([this] { PresenterLoop(); });
 }
@@ -67,7 +73,8 @@ PlaybackEngine::~PlaybackEngine() {
 void PlaybackEngine::SetScreenSize(QSize box) {
   if (!video_) return;
   video_->SetScreenSize(box);
-  if (!playing_) ShowStill(Position());
+  // A first frame still to come is made at the new size anyway.
+  if (!playing_ && !firstStillPending_) ShowStill(Position());
 }
 
 PlayerFramePtr PlaybackEngine::CurrentFrame() const {
@@ -102,18 +109,21 @@ void PlaybackEngine::Step(int direction) {
   if (!video_ || direction == 0) return;
   Pause();
   atEnd_ = false;
+  firstStillPending_ = false;  // a step from no frame starts at the first
   std::lock_guard lock(mutex_);
   lastTicket_ = video_->Step(direction);
 }
 
 void PlaybackEngine::ShowStill(double seconds) {
   if (!video_) return;
+  firstStillPending_ = false;
   // Under the lock, so that the worker's answer cannot arrive before its ticket is known.
   std::lock_guard lock(mutex_);
   lastTicket_ = video_->Show(seconds);
 }
 
 void PlaybackEngine::WaitForPicture() {
+  if (firstStillPending_) ShowStill(0);
   if (video_) video_->WaitForStill();
 }
 
@@ -135,6 +145,7 @@ void PlaybackEngine::Play() {
     position_ = 0;
   }
   atEnd_ = false;
+  firstStillPending_ = false;  // the run shows its first frame
   StartRun();
   emit PlayingChanged(true);
 }

@@ -132,6 +132,10 @@ class PlaybackEngine : public QObject {
   bool muted_ = false;
   bool playing_ = false;
   bool atEnd_ = false;
+  // The first frame is asked for once events are next handled, unless a position or a
+  // wait asks first: a program that moves on at once (to another time, or to a frame
+  // another decoder of the file is about to decode) then decodes nothing for it.
+  bool firstStillPending_ = false;
 
   PlaybackClock clock_;
   FrameQueue queue_;
