@@ -200,6 +200,10 @@ void InitializeFramework(int& argc, char** argv, Instances instances) {
   // what each thread's own arena freed: memory after a run would grow with the runs
   // before it. Two arenas, and a trim when a run ends (platform/movie), keep it level.
   mallopt(M_ARENA_MAX, 2);
+  // Blocks of a megabyte and more (pictures, frames, pixel rows) get pages of their own,
+  // which go back to the system when freed, instead of holes in an arena that the next
+  // run's different sizes may not fit.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   state.programName = argc > 0 && argv[0] != nullptr ? argv[0] : "zenithor";
   state.qtArgv[0] = state.programName.data();
   QStringList paths;
