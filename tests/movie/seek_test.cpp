@@ -184,18 +184,18 @@ TEST_P(LongGopSeekTest, AFreshMovieFindsTheFrameOfItsFirstTime) {
   ScratchFolder dir;
   const gui::FolderItem file(Write(dir));
   const TimeCase cases[] = {
-      {0.0, 0},         // the start: the stream's first time, not 0
-      {-0.5, 0},        // before the start
-      {0.5, 12},        // within the first group
-      {1.96, 49},       // the frame just before a keyframe
-      {2.0, 50},        // the keyframe
-      {3.3, 82},        // mid-group
-      {3.98, 99},       // just before the last keyframe
-      {4.0, 100},       // the last keyframe
-      {4.5, 112},       // after it, with no keyframe to come
-      {5.96, 149},      // the last frame
-      {6.0, 149},       // the end
-      {100.0, 149},     // past the end
+      {0.0, 0},      // the start: the stream's first time, not 0
+      {-0.5, 0},     // before the start
+      {0.5, 12},     // within the first group
+      {1.96, 49},    // the frame just before a keyframe
+      {2.0, 50},     // the keyframe
+      {3.3, 82},     // mid-group
+      {3.98, 99},    // just before the last keyframe
+      {4.0, 100},    // the last keyframe
+      {4.5, 112},    // after it, with no keyframe to come
+      {5.96, 149},   // the last frame
+      {6.0, 149},    // the end
+      {100.0, 149},  // past the end
   };
   for (const TimeCase& c : cases) {
     movie::EditableMovieRef movie = movie::OpenEditableMovie(file);
