@@ -3,6 +3,8 @@
 // once per test program, a watcher of the progress sheet, and pixel helpers. The
 // responder, input, scratch folders and frame colours come from tests/support.
 
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QObject>
 #include <QRgb>
@@ -15,9 +17,11 @@
 #include <vector>
 
 #include "mainwindow/wndskybox.h"
+#include "platform/gui/controls.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/folderitem.h"
 #include "platform/gui/picture.h"
+#include "platform/movie/player/movie_player.h"
 #include "tests/support/event_trace.h"
 #include "tests/support/frame_colours.h"
 #include "tests/support/gui_input.h"
@@ -93,6 +97,22 @@ std::filesystem::path CutMovie();
 std::filesystem::path CopyAs(const std::filesystem::path& movie, const std::string& name);
 
 gui::FolderItemRef Item(const std::filesystem::path& path);
+
+// ---- Processing runs ----
+
+// A fresh main window and a recording responder for each test of a run.
+class Pipeline : public testing::Test {
+ protected:
+  void SetUp() override { window = FreshWindow(); }
+
+  gui::Slider& Slider(const char* name) { return window->Control<gui::Slider>(name); }
+  gui::CheckBox& Flip() { return window->Control<gui::CheckBox>("chkFlip"); }
+  movie::MoviePlayer& Player() { return window->Control<movie::MoviePlayer>("movPlayer"); }
+  void Load(const std::filesystem::path& path) { window->setMovie(Item(path)); }
+
+  ScopedResponder responder;
+  class wndSkybox* window = nullptr;
+};
 
 // ---- The progress sheet ----
 

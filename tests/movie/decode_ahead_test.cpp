@@ -21,7 +21,6 @@ using testsupport::ScratchFolder;
 struct Stream {
   const char* name;
   testenc::VideoCodec codec;
-  bool exact;  // the movie's times are its frames' own (else only the same pictures count)
 };
 
 // 150 frames at 25 per second, a keyframe every 50 (where the codec has a choice).
@@ -74,9 +73,7 @@ TEST_P(DecodeAheadTest, PlannedPicturesAreTheUnplannedOnes) {
       const gui::PictureRef want = plain->Picture();
       ASSERT_EQ(bool(got), bool(want)) << "at " << t;
       if (!got) continue;
-      if (GetParam().exact) {
-        EXPECT_EQ(testsupport::StripedFrameIndex(*got), FrameAt(t)) << "at " << t;
-      }
+      EXPECT_EQ(testsupport::StripedFrameIndex(*got), FrameAt(t)) << "at " << t;
       EXPECT_EQ(got->Image(), want->Image()) << "at " << t;
     }
   }
@@ -99,18 +96,16 @@ TEST_P(DecodeAheadTest, EachPictureIsTheCallersOwn) {
   movie->SetPosition(2.0);
   gui::PictureRef later = movie->Picture();
   ASSERT_TRUE(later);
-  if (GetParam().exact) {
-    EXPECT_EQ(testsupport::StripedFrameIndex(*again), 0);
-    EXPECT_EQ(testsupport::StripedFrameIndex(*later), 50);
-  }
+  EXPECT_EQ(testsupport::StripedFrameIndex(*again), 0);
+  EXPECT_EQ(testsupport::StripedFrameIndex(*later), 50);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, DecodeAheadTest,
-    testing::Values(Stream{"stripes.mp4", testenc::VideoCodec::H264, true},  // an index
-                    Stream{"stripes.mkv", testenc::VideoCodec::H264, true},
-                    Stream{"stripes.ts", testenc::VideoCodec::H264, false},     // no index
-                    Stream{"stripes.mpg", testenc::VideoCodec::MPEG2, false}),  // no index
+    testing::Values(Stream{"stripes.mp4", testenc::VideoCodec::H264},  // an index
+                    Stream{"stripes.mkv", testenc::VideoCodec::H264},
+                    Stream{"stripes.ts", testenc::VideoCodec::H264},     // no index
+                    Stream{"stripes.mpg", testenc::VideoCodec::MPEG2}),  // no index
     [](const auto& info) {
       std::string name = info.param.name;
       return name.substr(name.find('.') + 1);

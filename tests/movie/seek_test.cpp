@@ -117,26 +117,44 @@ INSTANTIATE_TEST_SUITE_P(Containers, LosslessSeekTest,
                            return std::string(info.param.name).substr(7);  // the extension
                          });
 
-// H.264 with a long group of pictures and B-frames: every frame start and every frame
-// middle, sought in a shuffled order, shows that frame exactly.
-class H264SeekTest : public testing::TestWithParam<const char*> {};
+// Long groups of pictures, in containers with an index (MP4, Matroska) and without one
+// (MPEG transport and program streams, whose times start well after 0 and whose demuxer
+// searches the file for times): H.264 with B-frames, a keyframe every 50 frames, and
+// MPEG-2, whose program stream gives only some packets a time.
+struct LongGopMovie {
+  const char* name;
+  testenc::VideoCodec codec;
+};
 
-TEST_P(H264SeekTest, EveryFrameIsFoundExactly) {
+class LongGopSeekTest : public testing::TestWithParam<LongGopMovie> {
+ protected:
+  // 150 frames at 25 per second, striped with their numbers.
+  std::filesystem::path Write(const ScratchFolder& dir) const {
+    const auto path = dir / GetParam().name;
+    testenc::VideoSettings video;
+    video.codec = GetParam().codec;
+    video.width = 128;
+    video.height = 32;
+    video.frames = 150;
+    video.fpsNum = 25;
+    video.keyframeInterval = 50;
+    video.bFrames = video.codec == testenc::VideoCodec::H264 ? 3 : 0;
+    testenc::WriteMovie(path, video, testsupport::StripedFrames());
+    return path;
+  }
+};
+
+// Every frame start and every frame middle, sought in a shuffled order, shows that
+// frame exactly.
+TEST_P(LongGopSeekTest, EveryFrameIsFoundExactly) {
   ScratchFolder dir;
-  const auto path = dir / (std::string("stripes.") + GetParam());
-  testenc::VideoSettings video;
-  video.codec = testenc::VideoCodec::H264;
-  video.width = 128;
-  video.height = 32;
-  video.frames = 150;
-  video.fpsNum = 25;
-  video.keyframeInterval = 50;
-  video.bFrames = 3;
-  testenc::WriteMovie(path, video, testsupport::StripedFrames());
-
+  const auto path = Write(dir);
   movie::EditableMovieRef movie = movie::OpenEditableMovie(gui::FolderItem(path));
   ASSERT_TRUE(movie);
-  EXPECT_NEAR(movie->Duration(), 6.0, 0.05);
+  // A program stream tells its length from its last timed packet, not its last frame.
+  if (GetParam().codec == testenc::VideoCodec::H264) {
+    EXPECT_NEAR(movie->Duration(), 6.0, 0.05);
+  }
 
   std::vector<TimeCase> cases;
   for (int k = 0; k < 150; ++k) {
@@ -160,7 +178,43 @@ TEST_P(H264SeekTest, EveryFrameIsFoundExactly) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Containers, H264SeekTest, testing::Values("mp4", "mkv"));
+// The first time asked of a movie just opened: its decoder stands at the file's start,
+// and reaching the frame takes a seek from there.
+TEST_P(LongGopSeekTest, AFreshMovieFindsTheFrameOfItsFirstTime) {
+  ScratchFolder dir;
+  const gui::FolderItem file(Write(dir));
+  const TimeCase cases[] = {
+      {0.0, 0},      // the start: the stream's first time, not 0
+      {-0.5, 0},     // before the start
+      {0.5, 12},     // within the first group
+      {1.96, 49},    // the frame just before a keyframe
+      {2.0, 50},     // the keyframe
+      {3.3, 82},     // mid-group
+      {3.98, 99},    // just before the last keyframe
+      {4.0, 100},    // the last keyframe
+      {4.5, 112},    // after it, with no keyframe to come
+      {5.96, 149},   // the last frame
+      {6.0, 149},    // the end
+      {100.0, 149},  // past the end
+  };
+  for (const TimeCase& c : cases) {
+    movie::EditableMovieRef movie = movie::OpenEditableMovie(file);
+    ASSERT_TRUE(movie);
+    movie->SetPosition(c.seconds);
+    gui::PictureRef picture = movie->Picture();
+    ASSERT_TRUE(picture) << "at " << c.seconds;
+    EXPECT_EQ(testsupport::StripedFrameIndex(*picture), c.frame) << "at " << c.seconds;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, LongGopSeekTest,
+                         testing::Values(LongGopMovie{"stripes.mp4", testenc::VideoCodec::H264},
+                                         LongGopMovie{"stripes.mkv", testenc::VideoCodec::H264},
+                                         LongGopMovie{"stripes.ts", testenc::VideoCodec::H264},
+                                         LongGopMovie{"stripes.mpg", testenc::VideoCodec::MPEG2}),
+                         [](const auto& info) {
+                           return std::string(info.param.name).substr(8);  // the extension
+                         });
 
 // Playback order: DecodeNext walks the frames one by one with their times, after a
 // seek too, and stops at the end keeping the last frame.

@@ -145,3 +145,50 @@ TEST_F(PlayerPosition, NoMovieEmptiesThePlayer) {
 
 }  // namespace
 }  // namespace playertest
+
+namespace playertest {
+namespace {
+
+// Transport and program streams, whose times start well after 0 and which have no index:
+// the player shows the frame of each time as the movie's pictures do.
+TEST(PlayerStreamPosition, ShowsTheFrameOfTheTimeInTransportAndProgramStreams) {
+  struct Movie {
+    const char* name;
+    testenc::VideoCodec codec;
+  };
+  struct TimeFrame {
+    double seconds;
+    int frame;
+  };
+  // The start, mid-group, just before a keyframe, on it, after the last one, and back.
+  // Up to 4.5 s: the player keeps positions within the movie's length, which a program
+  // stream tells from its last timed packet.
+  const TimeFrame cases[] = {
+      {0.0, 0}, {0.5, 12}, {1.96, 49}, {2.0, 50}, {3.3, 82}, {4.0, 100}, {4.5, 112}, {0.04, 1},
+  };
+  ScratchFolder dir("zenithor-player-test");
+  for (const Movie m : {Movie{"stripes.ts", testenc::VideoCodec::H264},
+                        Movie{"stripes.mpg", testenc::VideoCodec::MPEG2}}) {
+    SCOPED_TRACE(m.name);
+    testenc::VideoSettings video;
+    video.codec = m.codec;
+    video.width = 128;
+    video.height = 32;
+    video.frames = 150;
+    video.fpsNum = 25;
+    video.keyframeInterval = 50;
+    video.bFrames = m.codec == testenc::VideoCodec::H264 ? 3 : 0;
+    testenc::WriteMovie(dir / m.name, video, testsupport::StripedFrames());
+    PlayerWindow window;
+    window.Player().SetMovie(OpenMovie(dir / m.name));
+    for (const TimeFrame& c : cases) {
+      window.Player().SetPosition(c.seconds);
+      window.Player().Refresh(true);
+      const gui::Picture shot(window.Player().Screen().grab().toImage());
+      EXPECT_EQ(testsupport::StripedFrameIndex(shot), c.frame) << "at " << c.seconds;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace playertest

@@ -44,6 +44,12 @@ StreamDecoder::StreamDecoder(Input input, int index, int threads)
   for (unsigned i = 0; i < format->nb_streams; ++i) {
     if (static_cast<int>(i) != index_) format->streams[i]->discard = AVDISCARD_ALL;
   }
+  // Formats whose times may jump are the MPEG program and transport streams. Their
+  // video is read with the times the file gives and no others (the stream's start and
+  // length are found already, when the file was opened).
+  sparse_times_ = (format->iformat->flags & AVFMT_TS_DISCONT) != 0 &&
+                  stream_->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+  if (sparse_times_) format->flags |= AVFMT_FLAG_NOFILLIN;
   AVRational rate =
       stream_->avg_frame_rate.num > 0 ? stream_->avg_frame_rate : stream_->r_frame_rate;
   if (rate.num <= 0 || rate.den <= 0) rate = AVRational{kFallbackFrameRate, 1};
@@ -52,7 +58,13 @@ StreamDecoder::StreamDecoder(Input input, int index, int threads)
 }
 
 bool StreamDecoder::Seek(int64_t pts) {
-  const int sought = av_seek_frame(input_.format.get(), index_, pts, AVSEEK_FLAG_BACKWARD);
+  AVFormatContext* format = input_.format.get();
+  from_start_ = pts <= start_;
+  // Searching for the start's time would land after the first keyframe when the search
+  // goes by decode times, which come before the first frame's own; read from the top.
+  const int sought = from_start_ && sparse_times_
+                         ? av_seek_frame(format, -1, 0, AVSEEK_FLAG_BYTE)
+                         : av_seek_frame(format, index_, pts, AVSEEK_FLAG_BACKWARD);
   input_ended_ = decoder_ended_ = false;
   last_pts_ = AV_NOPTS_VALUE;
   untouched_ = false;
@@ -83,9 +95,18 @@ bool StreamDecoder::ReadPacket() {
 }
 
 // A frame without a time of its own follows the frame before by that frame's length.
-void StreamDecoder::Stamp(AVFrame& frame) {
+// False when it has no time and nothing to follow.
+bool StreamDecoder::Stamp(AVFrame& frame) {
   int64_t pts = frame.best_effort_timestamp;
-  if (pts == AV_NOPTS_VALUE) pts = last_pts_ == AV_NOPTS_VALUE ? start_ : last_pts_ + last_ticks_;
+  if (pts == AV_NOPTS_VALUE) {
+    if (last_pts_ != AV_NOPTS_VALUE) {
+      pts = last_pts_ + last_ticks_;
+    } else if (from_start_ || !sparse_times_) {
+      pts = start_;
+    } else {
+      return false;
+    }
+  }
   frame.pts = pts;
   last_pts_ = pts;
   last_ticks_ = frame_ticks_;
@@ -93,6 +114,7 @@ void StreamDecoder::Stamp(AVFrame& frame) {
     last_ticks_ = std::max<int64_t>(
         1, av_rescale_q(frame.nb_samples, AVRational{1, frame.sample_rate}, stream_->time_base));
   }
+  return true;
 }
 
 StreamDecoder::Result StreamDecoder::Next(AVFrame& frame, int64_t skipBefore) {
@@ -102,8 +124,9 @@ StreamDecoder::Result StreamDecoder::Next(AVFrame& frame, int64_t skipBefore) {
   for (;;) {
     const int received = avcodec_receive_frame(codec_.get(), &frame);
     if (received == 0) {
-      Stamp(frame);
-      return Result::Frame;
+      if (Stamp(frame)) return Result::Frame;
+      av_frame_unref(&frame);
+      continue;
     }
     if (received == AVERROR_EOF) {
       decoder_ended_ = true;

@@ -53,14 +53,23 @@ class StreamDecoder {
   double ToSeconds(int64_t pts) const { return TicksToSeconds(pts - start_, base_); }
 
   // Moves the demuxer to the keyframe at or before `pts` and empties the decoder (opens
-  // it again after Release). False when the file cannot seek there or the decoder does
-  // not open; the decoder is emptied either way.
+  // it again after Release); a `pts` at or before Start() reads the stream from its
+  // first packet. False when the file cannot seek there or the decoder does not open;
+  // the decoder is emptied either way. Without an index (see HasIndex) a seek may land
+  // after the keyframe it was meant for: the first frame then comes after `pts`.
   bool Seek(int64_t pts);
   // True until the first packet is read: the decoder stands at the stream's start.
   bool Untouched() const { return untouched_; }
+  // The file has an index of its own, made when it was written, that lists where the
+  // keyframes lie. Program and transport streams have none: their demuxer seeks by
+  // searching the file for times and lists only the keyframes those searches met, which
+  // promises nothing about the frames between.
+  bool HasIndex() const { return !sparse_times_; }
 
   // The next frame in presentation order into `frame`, its pts set (guessed from the
-  // frame before when the file gives none: one frame's length after it). Packets shown
+  // frame before when the file gives none: one frame's length after it; a frame without
+  // one that comes before any timed frame after a seek into the middle of a stream
+  // without an index cannot be placed and is passed over). Packets shown
   // before `skipBefore` may leave undecoded the frames that no other frame refers to.
   // End: the stream has given all its frames. Failed: the data is too damaged to go on
   // (kMaxDecodeErrors errors, or kMaxPacketsWithoutFrame packets without a frame, in a
@@ -80,7 +89,7 @@ class StreamDecoder {
 
  private:
   bool ReadPacket();
-  void Stamp(AVFrame& frame);
+  bool Stamp(AVFrame& frame);
 
   Input input_;
   int index_;
@@ -96,6 +105,13 @@ class StreamDecoder {
   int64_t last_pts_;
   int64_t last_ticks_ = 0;  // the length of the frame stamped last
   bool untouched_ = true;
+  // Program and transport streams: the file gives times only to some packets (see
+  // HasIndex), and the demuxer does not guess the others', since its guesses drift
+  // after a seek; Stamp counts them on from the last timed frame instead.
+  bool sparse_times_ = false;
+  // Since the last seek, frames were read from the stream's first packet on, so a frame
+  // without a time before any timed one is the first frame.
+  bool from_start_ = true;
   bool input_ended_ = false;
   bool decoder_ended_ = false;
   bool skipped_any_ = false;

@@ -95,7 +95,7 @@ bool VideoStream::MissedBySkipping(int64_t target) const {
 // before `target` (index times are decode times, never later than a frame's own). At
 // the true end of a stream none is; in a file cut short the index outlives the data.
 bool VideoStream::IndexPromisesFrameAfter(int64_t pts, int64_t target) const {
-  if (pts == kAfterAll || pts >= target) return false;
+  if (pts == kAfterAll || pts >= target || !decoder_.HasIndex()) return false;
   AVStream* stream = const_cast<AVStream*>(&decoder_.Stream());
   const int count = avformat_index_get_entries_count(stream);
   for (int i = av_index_search_timestamp(stream, pts + 1, AVSEEK_FLAG_ANY); i >= 0 && i < count;
@@ -164,8 +164,9 @@ bool VideoStream::SeekAndDecode(int64_t target, bool allow_skip) {
 bool VideoStream::KeyframeBetween(int64_t from, int64_t target) const {
   AVStream* stream = const_cast<AVStream*>(&decoder_.Stream());
   const int entry_index = av_index_search_timestamp(stream, target, AVSEEK_FLAG_BACKWARD);
-  const AVIndexEntry* entry =
-      entry_index >= 0 ? avformat_index_get_entry(stream, entry_index) : nullptr;
+  const AVIndexEntry* entry = entry_index >= 0 && decoder_.HasIndex()
+                                  ? avformat_index_get_entry(stream, entry_index)
+                                  : nullptr;
   if (!entry) return target - from > SecondsToTicks(kDecodeOnWindow, decoder_.Base());
   return entry->timestamp > from;
 }
