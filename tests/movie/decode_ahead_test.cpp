@@ -23,18 +23,9 @@ struct Stream {
   testenc::VideoCodec codec;
 };
 
-// 150 frames at 25 per second, a keyframe every 50 (where the codec has a choice).
 std::filesystem::path WriteStripes(const ScratchFolder& dir, const Stream& stream) {
   const auto path = dir / stream.name;
-  testenc::VideoSettings video;
-  video.codec = stream.codec;
-  video.width = 128;
-  video.height = 32;
-  video.frames = 150;
-  video.fpsNum = 25;
-  video.keyframeInterval = 50;
-  video.bFrames = stream.codec == testenc::VideoCodec::H264 ? 3 : 0;
-  testenc::WriteMovie(path, video, testsupport::StripedFrames());
+  testsupport::WriteStripedMovie(path, stream.codec);
   return path;
 }
 

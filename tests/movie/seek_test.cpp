@@ -128,18 +128,9 @@ struct LongGopMovie {
 
 class LongGopSeekTest : public testing::TestWithParam<LongGopMovie> {
  protected:
-  // 150 frames at 25 per second, striped with their numbers.
   std::filesystem::path Write(const ScratchFolder& dir) const {
     const auto path = dir / GetParam().name;
-    testenc::VideoSettings video;
-    video.codec = GetParam().codec;
-    video.width = 128;
-    video.height = 32;
-    video.frames = 150;
-    video.fpsNum = 25;
-    video.keyframeInterval = 50;
-    video.bFrames = video.codec == testenc::VideoCodec::H264 ? 3 : 0;
-    testenc::WriteMovie(path, video, testsupport::StripedFrames());
+    testsupport::WriteStripedMovie(path, GetParam().codec);
     return path;
   }
 };

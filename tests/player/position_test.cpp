@@ -170,15 +170,7 @@ TEST(PlayerStreamPosition, ShowsTheFrameOfTheTimeInTransportAndProgramStreams) {
   for (const Movie m : {Movie{"stripes.ts", testenc::VideoCodec::H264},
                         Movie{"stripes.mpg", testenc::VideoCodec::MPEG2}}) {
     SCOPED_TRACE(m.name);
-    testenc::VideoSettings video;
-    video.codec = m.codec;
-    video.width = 128;
-    video.height = 32;
-    video.frames = 150;
-    video.fpsNum = 25;
-    video.keyframeInterval = 50;
-    video.bFrames = m.codec == testenc::VideoCodec::H264 ? 3 : 0;
-    testenc::WriteMovie(dir / m.name, video, testsupport::StripedFrames());
+    testsupport::WriteStripedMovie(dir / m.name, m.codec);
     PlayerWindow window;
     window.Player().SetMovie(OpenMovie(dir / m.name));
     for (const TimeFrame& c : cases) {

@@ -88,4 +88,16 @@ int ColourDistance(QColor a, QColor b) {
                    std::abs(a.blue() - b.blue())});
 }
 
+void WriteStripedMovie(const std::filesystem::path& path, testenc::VideoCodec codec) {
+  testenc::VideoSettings video;
+  video.codec = codec;
+  video.width = 128;
+  video.height = 32;
+  video.frames = 150;
+  video.fpsNum = 25;
+  video.keyframeInterval = 50;
+  video.bFrames = codec == testenc::VideoCodec::H264 ? 3 : 0;
+  testenc::WriteMovie(path, video, StripedFrames());
+}
+
 }  // namespace testsupport

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QRgb>
+#include <filesystem>
 #include <functional>
 
 #include "platform/gui/picture.h"
@@ -26,6 +27,10 @@ int SolidFrameIndex(const gui::Picture& picture);
 testenc::FramePainter StripedFrames();
 // The number the stripes of the picture show (read at each stripe's centre).
 int StripedFrameIndex(const gui::Picture& picture);
+// Writes 150 striped frames of 128 x 32 at 25 per second, a keyframe every 50 where the
+// codec has a choice, B-frames where it is H.264: six seconds whose seeks land between
+// keyframes.
+void WriteStripedMovie(const std::filesystem::path& path, testenc::VideoCodec codec);
 
 // Frame-numbered solid colours for long movies: a distinct colour for each frame
 // 0..1791 (the low byte in red, the high one in green steps of 40).
