@@ -30,15 +30,14 @@ constexpr int64_t kMemoryBound = int64_t{256} << 20;
 // eight).
 constexpr int64_t kFramesHeld = 8;
 constexpr int64_t kFramesHeldPerThread = 3;
-
-struct FreeCodecParameters {
-  void operator()(AVCodecParameters* parameters) const { avcodec_parameters_free(&parameters); }
-};
-
 // Decoders that take turns start the next group only while fewer frames than this wait,
 // decoded, for their asking (the one being taken counts): pictures of large frames are
 // large.
 constexpr size_t kMostWaiting = 3;
+
+struct FreeCodecParameters {
+  void operator()(AVCodecParameters* parameters) const { avcodec_parameters_free(&parameters); }
+};
 
 int Cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
@@ -95,11 +94,11 @@ FramesAhead::FramesAhead(const VideoStream& stills, const PictureShape& shape,
   const int64_t frame = decoder.FrameTicks();
   std::vector<int64_t> keyframes;  // one per group
   std::vector<int64_t> lengths;    // frames from each group's keyframe to its last target
+  const int64_t unknown = SecondsToTicks(kUnknownChainSeconds, decoder.Base());
   for (int i = 0; i < static_cast<int>(targets_.size()); ++i) {
     const int64_t pts = targets_[i].pts;
     const int entry = av_index_search_timestamp(stream, pts, AVSEEK_FLAG_BACKWARD);
     const AVIndexEntry* key = entry >= 0 ? avformat_index_get_entry(stream, entry) : nullptr;
-    const int64_t unknown = SecondsToTicks(kUnknownChainSeconds, decoder.Base());
     const int64_t keyframe = key ? key->timestamp : std::max(decoder.Start(), pts - unknown);
     auto group = key ? std::find(keyframes.begin(), keyframes.end(), keyframe) : keyframes.end();
     if (group == keyframes.end()) {
