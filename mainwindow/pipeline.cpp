@@ -172,6 +172,9 @@ void wndSkybox::ProcessFrames() {
     }
     faces[faceOrder[i]] =
         flip ? TurnedFace(image, w, h) : MBS_CoreImageUtils::CIImageToPicture(image, w, h);
+    // The render's buffers go now rather than wait for the next face: until then the
+    // frames still decoding ahead and the next padded frame need the memory more.
+    coreimage::ReleaseRenderMemory();
     gui::RunBackgroundTasks();
   }
 

@@ -107,9 +107,27 @@ class TransformedImage final : public CIImageMBS {
   // Exact maps keep strips of output as rectangles of input; bilinear ones may not.
   bool IsLocal() const override { return exact_ && input_->IsLocal(); }
 
+  // Mirrors and half turns take each strip of the input as it comes, flipped in place, to
+  // the strip of output it lands on.
+  void RenderStrips(const Rect& area, const StripSink& sink) const override {
+    if (!KeepsRows() || area.IsEmpty()) {
+      CIImageMBS::RenderStrips(area, sink);
+      return;
+    }
+    const Upstream upstream(*this, *input_, area);
+    const Rect& region = upstream.Region();
+    const bool rows = backward_.m22 < 0;
+    upstream.RenderStrips(region, [&](const PixelView& strip) {
+      const Rect& from = strip.Area();
+      const int top = area.y + (rows ? region.Bottom() - from.Bottom() : from.y - region.y);
+      FlipInPlace(strip, backward_.m11 < 0, rows);
+      sink(strip.Moved({area.x, top, area.width, from.height}));
+    });
+  }
+
   void RenderInto(const PixelView& out) const override {
     const Upstream upstream(*this, *input_, out.Area());
-    if (exact_ && backward_.m12 == 0 && backward_.m21 == 0 && !input_->IsLocal()) {
+    if (KeepsRows()) {
       // Mirrors and half turns keep rows as rows: the input renders into `out` itself,
       // which is then flipped in place (no second buffer).
       upstream.RenderInto(out.Moved(upstream.Region()));
@@ -142,6 +160,12 @@ class TransformedImage final : public CIImageMBS {
     const double spread = IsPixelExact(forward) ? 0.0 : 0.5;
     return Bounds(forward, e.x - spread, e.y - spread, e.Right() + spread, e.Bottom() + spread,
                   "ImageByApplyingTransform");
+  }
+
+  // A non-local input under a mirror or a half turn, whose rows stay rows: rendered
+  // straight into the output's memory and flipped there.
+  bool KeepsRows() const {
+    return exact_ && backward_.m12 == 0 && backward_.m21 == 0 && !input_->IsLocal();
   }
 
   // Reverses the order of the columns and/or the rows of `view`.

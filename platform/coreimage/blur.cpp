@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "platform/coreimage/scheduler.h"
 
@@ -118,60 +119,158 @@ Rect BlurPlan::InputRegion(const Rect& out) const {
           (cells.height + 1) * factor_};
 }
 
+// Where a render's last pass writes: into the render's own memory (`out`), or strip by
+// strip into memory of its own, each strip handed to `sink` once made.
+struct BlurPlan::Output {
+  Rect area;
+  const PixelView* out = nullptr;
+  const StripSink* sink = nullptr;
+
+  // Clear all over.
+  void Clear() const {
+    if (out) {
+      out->ClearOutside({});
+      return;
+    }
+    ParallelStrips(area, [&](const Rect& strip) {
+      const ScratchPixels pixels(static_cast<std::size_t>(strip.Area()));
+      const PixelView view = pixels.View(strip);
+      view.ClearOutside({});
+      (*sink)(view);
+    });
+  }
+
+  // The last pass, strip by strip: make(strip, to) writes the strip's pixels into `to`,
+  // which is `kept` over the strip when given (the pixels there may be read first), then
+  // clear outside `extent`.
+  template <typename Make>
+  void Strips(const Rect& extent, const PixelView* kept, Make&& make) const {
+    ParallelStrips(area, [&](const Rect& strip) {
+      std::optional<ScratchPixels> own;
+      PixelView to;
+      if (out) {
+        to = out->Sub(strip);
+      } else if (kept) {
+        to = kept->Sub(strip);
+      } else {
+        to = own.emplace(static_cast<std::size_t>(strip.Area())).View(strip);
+      }
+      make(strip, to);
+      to.ClearOutside(extent);
+      if (sink) (*sink)(to);
+    });
+  }
+};
+
+namespace {
+
+// The input as a blur reads it. Each row of the declared region passes once, as it is
+// rendered. The sum with the input reads the input over the output again: a local input
+// renders it again strip by strip, any other is kept as it passes, in the output's own
+// memory when there is one, so that the input is never held whole.
+class InputRows {
+ public:
+  InputRows(const Upstream& input, const Rect& area, const PixelView* out, bool sum)
+      : input_(input) {
+    if (!sum || input.Input().IsLocal()) return;
+    kept_ = out ? *out : own_.emplace(area).View();
+    keeping_ = true;
+  }
+
+  // eachRow(y, row) for each row y of the declared region; `row` starts at its left.
+  template <typename EachRow>
+  void Pass(EachRow&& eachRow) const {
+    input_.RenderStrips(input_.Region(), [&](const PixelView& strip) {
+      const Rect& rows = strip.Area();
+      for (int y = rows.y; y < rows.Bottom(); ++y) eachRow(y, strip.Row(y));
+      if (!keeping_) return;
+      const Rect keep = rows.Intersected(kept_.Area());
+      for (int y = keep.y; y < keep.Bottom(); ++y) {
+        const Vec4* from = &strip.At(keep.x, y);
+        std::copy(from, from + keep.width, &kept_.At(keep.x, y));
+      }
+    });
+  }
+
+  // Where the input over the output is kept, if it is.
+  const PixelView* Kept() const { return keeping_ ? &kept_ : nullptr; }
+
+  // The input over `strip` of the output: kept, or rendered now into `holder`.
+  PixelView Base(const Rect& strip, std::optional<ScratchPixels>& holder) const {
+    if (keeping_) return kept_.Sub(strip);
+    const PixelView view = holder.emplace(static_cast<std::size_t>(strip.Area())).View(strip);
+    input_.RenderInto(view);
+    return view;
+  }
+
+ private:
+  const Upstream& input_;
+  std::optional<PixelBuffer> own_;
+  PixelView kept_;
+  bool keeping_ = false;
+};
+
+}  // namespace
+
 void BlurPlan::Render(const Upstream& input, const PixelView& out, const Rect& extent,
                       float inputGain, float blurGain) const {
-  if (out.Area().Intersected(extent).IsEmpty()) {
-    out.ClearOutside({});
+  RenderAny(input, Output{out.Area(), &out, nullptr}, extent, inputGain, blurGain);
+}
+
+void BlurPlan::RenderStrips(const Upstream& input, const Rect& area, const Rect& extent,
+                            float inputGain, float blurGain, const StripSink& sink) const {
+  if (area.IsEmpty()) return;
+  RenderAny(input, Output{area, nullptr, &sink}, extent, inputGain, blurGain);
+}
+
+void BlurPlan::RenderAny(const Upstream& input, const Output& output, const Rect& extent,
+                         float inputGain, float blurGain) const {
+  if (output.area.Intersected(extent).IsEmpty()) {
+    output.Clear();
     return;
   }
   if (factor_ == 1) {
-    RenderDirect(input, out, extent, inputGain, blurGain);
+    RenderDirect(input, output, extent, inputGain, blurGain);
   } else {
-    RenderCoarse(input, out, extent, inputGain, blurGain);
+    RenderCoarse(input, output, extent, inputGain, blurGain);
   }
 }
 
-void BlurPlan::RenderDirect(const Upstream& input, const PixelView& out, const Rect& extent,
+void BlurPlan::RenderDirect(const Upstream& input, const Output& output, const Rect& extent,
                             float inputGain, float blurGain) const {
-  const Rect& area = out.Area();
+  const Rect& area = output.area;
   const Rect region = input.Region();
-  const InputPixels pixels(input, region);
+  const bool sum = inputGain != 0.0f;
+  const InputRows reading(input, area, output.out, sum);
 
   // Horizontal pass over every input row the vertical pass reads.
   const PixelBuffer across({area.x, region.y, area.width, region.height});
-  ParallelFor(region.height, region.width, [&](int begin, int end) {
-    std::optional<ScratchPixels> holder;
-    const PixelView rows =
-        pixels.Fetch({region.x, region.y + begin, region.width, end - begin}, holder);
-    for (int y = region.y + begin; y < region.y + end; ++y) {
-      ConvolveRow(rows.Row(y), weights_, across.View().Row(y), area.width);
-    }
-  });
+  const PixelView acrossView = across.View();
+  reading.Pass(
+      [&](int y, const Vec4* row) { ConvolveRow(row, weights_, acrossView.Row(y), area.width); });
 
   // Vertical pass, then the sum with the input where asked.
-  const PixelView acrossView = across.View();
-  ParallelFor(area.height, area.width, [&](int begin, int end) {
-    const Rect strip{area.x, area.y + begin, area.width, end - begin};
+  output.Strips(extent, reading.Kept(), [&](const Rect& strip, const PixelView& to) {
     std::optional<ScratchPixels> baseHolder;
-    const PixelView base = inputGain != 0.0f ? pixels.Fetch(strip, baseHolder) : PixelView();
+    const PixelView base = sum ? reading.Base(strip, baseHolder) : PixelView();
     ScratchPixels blurred(static_cast<std::size_t>(area.width));
     for (int y = strip.y; y < strip.Bottom(); ++y) {
       Convolve(acrossView.Row(y - reach_), area.width, weights_, blurred.Data(), area.width);
-      Combine(blurred.Data(), inputGain != 0.0f ? base.Row(y) : nullptr, inputGain, blurGain,
-              out.Row(y), area.width);
+      Combine(blurred.Data(), sum ? base.Row(y) : nullptr, inputGain, blurGain, to.Row(y),
+              area.width);
     }
-    out.Sub(strip).ClearOutside(extent);
   });
 }
 
-void BlurPlan::RenderCoarse(const Upstream& input, const PixelView& out, const Rect& extent,
+void BlurPlan::RenderCoarse(const Upstream& input, const Output& output, const Rect& extent,
                             float inputGain, float blurGain) const {
   const int f = factor_;
-  const Rect& area = out.Area();
+  const Rect& area = output.area;
   const Rect samples = CoarseSamples(area);
   const Rect cells = samples.Grown(reach_);
   const Rect region = input.Region();
-  const InputPixels pixels(input, region);
+  const bool sum = inputGain != 0.0f;
+  const InputRows reading(input, area, output.out, sum);
 
   // Decimation: coarse sample c is the sum of the 2f pixels from FirstFine(c - 1) on,
   // weighted by the tent that interpolation uses, divided by f; each pixel's weight is
@@ -183,30 +282,24 @@ void BlurPlan::RenderCoarse(const Upstream& input, const PixelView& out, const R
     Position(FirstFine(-1) + k, sample, weight);
     tent[k] = (sample == -1 ? weight : 1 - weight) / static_cast<float>(f);
   }
-  const PixelBuffer decimated(cells);
-  ParallelFor(cells.height, int64_t{cells.width} * f * f, [&](int begin, int end) {
-    const int firstRow = FirstFine(cells.y + begin - 1);
-    const int rowCount = (end - begin + 1) * f;
-    ScratchPixels across(static_cast<std::size_t>(rowCount) * cells.width);
-    // The fine rows are fetched f at a time: only the decimated rows are kept, so a
-    // piece's scratch is a few rows of the input, not all the rows it covers.
-    for (int first = 0; first < rowCount; first += f) {
-      std::optional<ScratchPixels> holder;
-      const PixelView rows = pixels.Fetch({region.x, firstRow + first, region.width, f}, holder);
-      for (int r = first; r < first + f; ++r) {
-        const Vec4* row = rows.Row(firstRow + r);
-        Vec4* to = across.Data() + static_cast<std::ptrdiff_t>(r) * cells.width;
-        for (int c = 0; c < cells.width; ++c) {
-          Vec4 sum = {0, 0, 0, 0};
-          for (int k = 0; k < 2 * f; ++k) sum += tent[k] * row[c * f + k];
-          to[c] = sum;
-        }
-      }
+  // Across, each input row as it comes: only the decimated rows are kept, a small part
+  // of the input.
+  const PixelBuffer acrossRows({cells.x, region.y, cells.width, region.height});
+  const PixelView acrossView = acrossRows.View();
+  reading.Pass([&](int y, const Vec4* row) {
+    Vec4* to = acrossView.Row(y);
+    for (int c = 0; c < cells.width; ++c) {
+      Vec4 total = {0, 0, 0, 0};
+      for (int k = 0; k < 2 * f; ++k) total += tent[k] * row[c * f + k];
+      to[c] = total;
     }
+  });
+  // Then down: coarse row cy from the 2f decimated rows from FirstFine(cy - 1) on.
+  const PixelBuffer decimated(cells);
+  ParallelFor(cells.height, int64_t{cells.width} * 2 * f, [&](int begin, int end) {
     for (int cy = cells.y + begin; cy < cells.y + end; ++cy) {
-      const int firstOffset = (cy - cells.y - begin) * f;
-      Convolve(across.Data() + static_cast<std::ptrdiff_t>(firstOffset) * cells.width, cells.width,
-               tent, decimated.View().Row(cy), cells.width);
+      Convolve(acrossView.Row(FirstFine(cy - 1)), cells.width, tent, decimated.View().Row(cy),
+               cells.width);
     }
   });
 
@@ -235,10 +328,9 @@ void BlurPlan::RenderCoarse(const Upstream& input, const PixelView& out, const R
     columnSample[i] -= samples.x + 1;
     columnWeights[i] = CatmullRom(t);
   }
-  ParallelFor(area.height, area.width, [&](int begin, int end) {
-    const Rect strip{area.x, area.y + begin, area.width, end - begin};
+  output.Strips(extent, reading.Kept(), [&](const Rect& strip, const PixelView& to) {
     std::optional<ScratchPixels> baseHolder;
-    const PixelView base = inputGain != 0.0f ? pixels.Fetch(strip, baseHolder) : PixelView();
+    const PixelView base = sum ? reading.Base(strip, baseHolder) : PixelView();
     ScratchPixels between(static_cast<std::size_t>(samples.width));
     ScratchPixels row(static_cast<std::size_t>(area.width));
     for (int y = strip.y; y < strip.Bottom(); ++y) {
@@ -259,10 +351,8 @@ void BlurPlan::RenderCoarse(const Upstream& input, const PixelView& out, const R
         const auto& w = columnWeights[i];
         values[i] = w[0] * m[0] + w[1] * m[1] + w[2] * m[2] + w[3] * m[3];
       }
-      Combine(values, inputGain != 0.0f ? base.Row(y) : nullptr, inputGain, blurGain, out.Row(y),
-              area.width);
+      Combine(values, sum ? base.Row(y) : nullptr, inputGain, blurGain, to.Row(y), area.width);
     }
-    out.Sub(strip).ClearOutside(extent);
   });
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/coreimage/error.h"
+#include "platform/coreimage/renderthreads.h"
 
 namespace coreimage {
 
@@ -76,6 +77,11 @@ class BlockCache {
     std::free(memory);
   }
 
+  void Release() {
+    std::lock_guard lock(mutex_);
+    ReleaseLocked();
+  }
+
  private:
   void ReleaseLocked() {
     for (const auto& block : blocks_) std::free(block.first);
@@ -105,10 +111,14 @@ void FreePixels::operator()(Vec4* pixels) const {
   }
 }
 
-PixelMemory AllocatePixels(int64_t count) {
+void CheckPixelCount(int64_t count) {
   if (count > kMaxBufferPixels) {
     throw Error("render", "a region of " + std::to_string(count) + " pixels is too large");
   }
+}
+
+PixelMemory AllocatePixels(int64_t count) {
+  CheckPixelCount(count);
   std::size_t bytes = static_cast<std::size_t>(std::max<int64_t>(count, 1)) * sizeof(Vec4);
   const bool huge = bytes >= kHugePage;
   if (huge) bytes = (bytes + kHugePage - 1) / kHugePage * kHugePage;
@@ -121,6 +131,8 @@ PixelMemory AllocatePixels(int64_t count) {
 #endif
   return PixelMemory(static_cast<Vec4*>(memory), FreePixels{bytes});
 }
+
+void ReleaseRenderMemory() { Cache().Release(); }
 
 PixelBuffer::PixelBuffer(const Rect& area) : area_(area), pixels_(AllocatePixels(area.Area())) {}
 

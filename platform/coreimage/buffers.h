@@ -18,6 +18,9 @@ using Vec4 = float __attribute__((vector_size(16)));
 // Largest number of pixels one buffer may hold (2 GiB of floats); a larger render fails
 // with Error instead of exhausting memory.
 inline constexpr int64_t kMaxBufferPixels = int64_t{1} << 27;
+// Throws Error unless a render may hold `count` pixels at once (or read as many, strip by
+// strip): at most kMaxBufferPixels.
+void CheckPixelCount(int64_t count);
 // Extents stay within +-kMaxCoordinate so that rectangle arithmetic never overflows.
 inline constexpr int64_t kMaxCoordinate = int64_t{1} << 29;
 

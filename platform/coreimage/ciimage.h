@@ -11,6 +11,7 @@
 //
 // Images are shared by reference (CIImageRef); an absent image is an empty pointer.
 
+#include <functional>
 #include <memory>
 
 #include "platform/coreimage/rect.h"
@@ -22,6 +23,10 @@ class CIImageMBS;
 class NSAffineTransformMBS;
 class PixelView;
 using CIImageRef = std::shared_ptr<const CIImageMBS>;
+// Takes one strip of a render: a band of whole rows of the rectangle asked for. Called on
+// any render thread, strips in any order; the strip's pixels are the taker's to change,
+// and live only during the call.
+using StripSink = std::function<void(const PixelView& strip)>;
 
 class CIImageMBS : public std::enable_shared_from_this<CIImageMBS> {
  public:
@@ -58,6 +63,11 @@ class CIImageMBS : public std::enable_shared_from_this<CIImageMBS> {
   // Writes every pixel of `out` (its area may reach past the extent: clear there). A node
   // reads its input only through Upstream, which holds it to its RegionOfInterest.
   virtual void RenderInto(const PixelView& out) const = 0;
+  // Renders `area` and hands it to `sink` strip by strip, each strip as RenderInto gives
+  // it. A local image renders each strip on its own; any other renders `area` whole and
+  // then hands out its strips, unless its node makes its strips one by one in its last
+  // pass (overriding this), so that no whole rendering of `area` is ever held.
+  virtual void RenderStrips(const Rect& area, const StripSink& sink) const;
   friend class Upstream;
 
   // Writes `area` of this image as 8-bit premultiplied ARGB rows (`bits`, `bytesPerLine`

@@ -32,15 +32,25 @@ class ColourControlledImage final : public CIImageMBS {
   bool IsLocal() const override { return input_->IsLocal(); }
 
   void RenderInto(const PixelView& out) const override {
-    RenderPointwise(Upstream(*this, *input_, out.Area()), out, [&](const PixelView& strip) {
-      for (int y = strip.Area().y; y < strip.Area().Bottom(); ++y) {
-        Vec4* row = strip.Row(y);
-        for (int x = 0; x < strip.Area().width; ++x) row[x] = Apply(row[x]);
-      }
+    RenderPointwise(Upstream(*this, *input_, out.Area()), out,
+                    [&](const PixelView& strip) { ApplyTo(strip); });
+  }
+  // Each strip of the input is changed in place as it comes.
+  void RenderStrips(const Rect& area, const StripSink& sink) const override {
+    Upstream(*this, *input_, area).RenderStrips(area, [&](const PixelView& strip) {
+      ApplyTo(strip);
+      sink(strip);
     });
   }
 
  private:
+  void ApplyTo(const PixelView& strip) const {
+    for (int y = strip.Area().y; y < strip.Area().Bottom(); ++y) {
+      Vec4* row = strip.Row(y);
+      for (int x = 0; x < strip.Area().width; ++x) row[x] = Apply(row[x]);
+    }
+  }
+
   Vec4 Apply(Vec4 p) const {
     const float alpha = p[3];
     const float grey = 0.2125f * p[0] + 0.7154f * p[1] + 0.0721f * p[2];

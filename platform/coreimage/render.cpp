@@ -30,6 +30,25 @@ QRgb EncodePixel(const SRGB& srgb, Vec4 p) {
 
 bool CIImageMBS::CopyInto(const Rect&, uchar*, qsizetype) const { return false; }
 
+void CIImageMBS::RenderStrips(const Rect& area, const StripSink& sink) const {
+  if (area.IsEmpty()) return;
+  if (IsLocal()) {
+    ParallelStrips(area, [&](const Rect& strip) {
+      const ScratchPixels pixels(static_cast<std::size_t>(strip.Area()));
+      const PixelView view = pixels.View(strip);
+      RenderInto(view);
+      sink(view);
+    });
+    return;
+  }
+  const PixelBuffer whole(area);
+  const PixelView view = whole.View();
+  RenderInto(view);
+  ParallelFor(area.height, area.width, [&](int begin, int end) {
+    sink(view.Sub({area.x, area.y + begin, area.width, end - begin}));
+  });
+}
+
 gui::PictureRef CIImageMBS::RenderPicture() const { return RenderPicture(Extent()); }
 
 gui::PictureRef CIImageMBS::RenderPicture(const Rect& area) const {
@@ -48,13 +67,11 @@ gui::PictureRef CIImageMBS::RenderPicture(const Rect& area) const {
   if (CopyInto(area, bits, bytesPerLine)) return picture;
 
   const SRGB& srgb = SRGB::Tables();
-  const InputPixels pixels(Upstream(*this, area), area);
-  ParallelFor(area.height, area.width, [&](int begin, int end) {
-    std::optional<ScratchPixels> holder;
-    const PixelView strip = pixels.Fetch({area.x, area.y + begin, area.width, end - begin}, holder);
-    for (int row = begin; row < end; ++row) {
-      const Vec4* from = strip.Row(area.y + row);
-      auto* to = reinterpret_cast<QRgb*>(bits + row * bytesPerLine);
+  Upstream(*this, area).RenderStrips(area, [&](const PixelView& strip) {
+    const Rect& rows = strip.Area();
+    for (int y = rows.y; y < rows.Bottom(); ++y) {
+      const Vec4* from = strip.Row(y);
+      auto* to = reinterpret_cast<QRgb*>(bits + (y - area.y) * bytesPerLine);
       for (int x = 0; x < area.width; ++x) to[x] = EncodePixel(srgb, from[x]);
     }
   });

@@ -13,6 +13,11 @@ int RenderThreads();
 // between renders, from the thread that renders.
 void SetRenderThreads(int count);
 
+// Frees the large buffers that renders keep for the renders after them (see buffers.h).
+// For the end of a batch of renders, so that none of that memory stays beside what the
+// program does next; the next render allocates afresh.
+void ReleaseRenderMemory();
+
 // Runs work(begin, end) over pieces of the rows [0, rows) on the render threads, the
 // calling thread included, and returns when all are done, rethrowing the first exception
 // a piece raised. `rowPixels` is what one row costs, in pixels: small jobs are not split.

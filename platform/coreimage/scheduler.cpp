@@ -167,6 +167,15 @@ void ParallelFor(int count, int64_t itemPixels, const std::function<void(int, in
   pool.Run(pieces, piece);
 }
 
+void ParallelStrips(const Rect& area, const std::function<void(const Rect& strip)>& work) {
+  const int most = static_cast<int>(std::max<int64_t>(1, kStripPixels / std::max(area.width, 1)));
+  ParallelFor(area.height, area.width, [&](int begin, int end) {
+    for (int first = begin; first < end; first += most) {
+      work({area.x, area.y + first, area.width, std::min(end - first, most)});
+    }
+  });
+}
+
 void ParallelRows(int rows, int64_t rowPixels, const std::function<void(int, int)>& work) {
   ParallelFor(rows, rowPixels, work);
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/coreimage/rect.h"
+
 namespace coreimage {
 
 // The scheduler. Splits [0, count) into pieces and runs `work(begin, end)` for each on the
@@ -15,5 +17,11 @@ namespace coreimage {
 // so nodes may call it at any depth.
 void ParallelFor(int count, int64_t itemPixels,
                  const std::function<void(int begin, int end)>& work);
+
+// ParallelFor over the rows of `area`, each piece cut further into strips of whole rows of
+// at most kStripPixels pixels (one row at the least), for work that holds a strip's
+// pixels in scratch: work(strip) for each strip.
+inline constexpr int64_t kStripPixels = 64 * 1024;
+void ParallelStrips(const Rect& area, const std::function<void(const Rect& strip)>& work);
 
 }  // namespace coreimage

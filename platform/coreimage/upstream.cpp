@@ -14,6 +14,12 @@ void Upstream::RenderInto(const PixelView& into) const {
   input_->RenderInto(into);
 }
 
+void Upstream::RenderStrips(const Rect& area, const StripSink& sink) const {
+  assert(region_.Contains(area) && "a node reads its input outside the region it declared");
+  CheckPixelCount(area.Area());
+  input_->RenderStrips(area, sink);
+}
+
 void RenderPointwise(const Upstream& input, const PixelView& out,
                      const std::function<void(const PixelView& strip)>& work) {
   const Rect& area = out.Area();

@@ -30,6 +30,9 @@ class Upstream {
   const Rect& Region() const { return region_; }
   // Writes the input's pixels over into.Area(), which lies inside the declared region.
   void RenderInto(const PixelView& into) const;
+  // Hands the input's pixels over `area`, which lies inside the declared region, to
+  // `sink` strip by strip (see CIImageMBS::RenderStrips).
+  void RenderStrips(const Rect& area, const StripSink& sink) const;
 
  private:
   const CIImageMBS* input_;
