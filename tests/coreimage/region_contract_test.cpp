@@ -23,6 +23,7 @@ enum class Read {
   kFetch,        // one InputPixels over the declared region, the needed part fetched
   kInputPixels,  // one InputPixels over the needed region
   kRender,       // Upstream::RenderInto a buffer of the node's own
+  kStrips,       // Upstream::RenderStrips, each strip copied into a buffer of the node's own
 };
 
 // A test node whose pixel (x, y) is the mean of its input's pixels (x, y) and (x + 1, y).
@@ -61,6 +62,16 @@ class PairMeanImage final : public CIImageMBS {
         in = own->View();
         upstream.RenderInto(in);
         break;
+      case Read::kStrips:
+        own.emplace(needed);
+        in = own->View();
+        upstream.RenderStrips(needed, [&](const PixelView& strip) {
+          const Rect& rows = strip.Area();
+          for (int y = rows.y; y < rows.Bottom(); ++y) {
+            std::copy(strip.Row(y), strip.Row(y) + rows.width, &in.At(rows.x, y));
+          }
+        });
+        break;
     }
     for (int y = area.y; y < area.Bottom(); ++y) {
       for (int x = area.x; x < area.Right(); ++x) {
@@ -90,7 +101,7 @@ std::vector<Input> Inputs() {
   return {{"picture", picture}, {"non-local", blur.outputImage()}};
 }
 
-constexpr Read kReads[] = {Read::kFetch, Read::kInputPixels, Read::kRender};
+constexpr Read kReads[] = {Read::kFetch, Read::kInputPixels, Read::kRender, Read::kStrips};
 const char* NameOf(Read read) {
   switch (read) {
     case Read::kFetch:
@@ -99,6 +110,8 @@ const char* NameOf(Read read) {
       return "input pixels";
     case Read::kRender:
       return "render";
+    case Read::kStrips:
+      return "strips";
   }
   return "";
 }

@@ -11,6 +11,7 @@
 #include "platform/coreimage/cifilters.h"
 #include "platform/coreimage/renderthreads.h"
 #include "platform/coreimage/seams.h"
+#include "platform/coreimage/upstream.h"
 #include "tests/support/coded_pictures.h"
 
 namespace coreimage::testing {
@@ -74,6 +75,62 @@ TEST(RegionRender, EqualsTheCutOutOfTheWholeRender) {
             << degrees << " degrees, blur " << blurRadius << ", area " << area.x << "," << area.y
             << " " << area.width << "x" << area.height;
       }
+    }
+  }
+}
+
+// Its input rendered whole into the asked rectangle at once: a render of it takes the
+// input's whole-rectangle path where a render of the input itself takes its strips.
+class WholeImage final : public CIImageMBS {
+ public:
+  explicit WholeImage(CIImageRef input) : CIImageMBS(input->Extent()), input_(std::move(input)) {}
+  Rect RegionOfInterest(const Rect& area) const override { return area; }
+  bool IsLocal() const override { return false; }
+
+ protected:
+  void RenderInto(const PixelView& out) const override {
+    Upstream(*this, *input_, out.Area()).RenderInto(out);
+  }
+
+ private:
+  CIImageRef input_;
+};
+
+TEST(RegionRender, StripByStripEqualsTheWholeRectangleAtOnce) {
+  const auto picture = OpaqueImage(NoisePicture(90, 70));
+  const auto bloomed = [](const CIImageRef& image, double radius) {
+    CIFilterBloomMBS bloom;
+    bloom.inputImage = image;
+    bloom.inputIntensity = 0.8;
+    bloom.inputRadius = radius;
+    return bloom.outputImage();
+  };
+  const auto mirrored = [](const CIImageRef& image) {
+    NSAffineTransformMBS mirror;
+    mirror.m11 = -1;
+    return image->ImageByApplyingTransform(mirror);
+  };
+  struct Case {
+    const char* what;
+    CIImageRef image;
+  };
+  const Case cases[] = {
+      {"exact blur and bloom, half turn", Chain(picture, 1.5, 2.5, 180.0)},
+      {"coarse blur and bloom, half turn", Chain(picture, 9.0, 8.5, 180.0)},
+      {"coarse blur, exact bloom, quarter turn", Chain(picture, 9.0, 2.5, 90.0)},
+      {"exact blur, coarse bloom, oblique turn", Chain(picture, 1.5, 8.5, 30.0)},
+      {"coarse bloom of a picture", bloomed(picture, 8.5)},
+      {"exact bloom of a picture, mirrored", mirrored(bloomed(picture, 2.5))},
+      {"coarse bloom of a half-turned bloom", bloomed(Chain(picture, 9.0, 8.5, 180.0), 12.0)},
+  };
+  for (const Case& c : cases) {
+    const Rect& e = c.image->Extent();
+    const WholeImage whole(c.image);
+    for (const Rect& area : {e, Rect{e.x + 7, e.y + 30, 61, 3}, Rect{e.x - 9, e.y - 4, 40, 33},
+                             Rect{e.Right() + 2, e.y, 6, 6}}) {
+      EXPECT_EQ(c.image->RenderPicture(area)->Image(), whole.RenderPicture(area)->Image())
+          << c.what << ", area " << area.x << "," << area.y << " " << area.width << "x"
+          << area.height;
     }
   }
 }
