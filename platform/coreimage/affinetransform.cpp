@@ -109,20 +109,27 @@ class TransformedImage final : public CIImageMBS {
 
   // Mirrors and half turns take each strip of the input as it comes, flipped in place, to
   // the strip of output it lands on.
-  void RenderStrips(const Rect& area, const StripSink& sink) const override {
-    if (!KeepsRows() || area.IsEmpty()) {
-      CIImageMBS::RenderStrips(area, sink);
+  void RenderStrips(const std::vector<StripPass>& passes) const override {
+    if (!KeepsRows()) {
+      CIImageMBS::RenderStrips(passes);
       return;
     }
-    const Upstream upstream(*this, *input_, area);
-    const Rect& region = upstream.Region();
     const bool rows = backward_.m22 < 0;
-    upstream.RenderStrips(region, [&](const PixelView& strip) {
-      const Rect& from = strip.Area();
-      const int top = area.y + (rows ? region.Bottom() - from.Bottom() : from.y - region.y);
-      FlipInPlace(strip, backward_.m11 < 0, rows);
-      sink(strip.Moved({area.x, top, area.width, from.height}));
-    });
+    std::vector<StripPass> reads;
+    for (const StripPass& pass : passes) {
+      const Rect region = RegionOfInterest(pass.area);
+      reads.push_back({region,
+                       [this, &pass, region, rows](const PixelView& strip) {
+                         const Rect& from = strip.Area();
+                         const Rect& area = pass.area;
+                         const int top =
+                             area.y + (rows ? region.Bottom() - from.Bottom() : from.y - region.y);
+                         FlipInPlace(strip, backward_.m11 < 0, rows);
+                         pass.sink(strip.Moved({area.x, top, area.width, from.height}));
+                       },
+                       pass.before});
+    }
+    Upstream(*this, *input_, AreaOf(passes)).RenderStrips(reads);
   }
 
   void RenderInto(const PixelView& out) const override {

@@ -26,8 +26,9 @@ class BloomedImage final : public CIImageMBS {
   void RenderInto(const PixelView& out) const override {
     plan_.Render(Upstream(*this, *input_, out.Area()), out, Extent(), 1.0f, intensity_);
   }
-  void RenderStrips(const Rect& area, const StripSink& sink) const override {
-    plan_.RenderStrips(Upstream(*this, *input_, area), area, Extent(), 1.0f, intensity_, sink);
+  void RenderStrips(const std::vector<StripPass>& passes) const override {
+    plan_.RenderStrips(Upstream(*this, *input_, AreaOf(passes)), passes, Extent(), 1.0f,
+                       intensity_);
   }
 
  private:

@@ -119,241 +119,212 @@ Rect BlurPlan::InputRegion(const Rect& out) const {
           (cells.height + 1) * factor_};
 }
 
-// Where a render's last pass writes: into the render's own memory (`out`), or strip by
-// strip into memory of its own, each strip handed to `sink` once made.
-struct BlurPlan::Output {
-  Rect area;
-  const PixelView* out = nullptr;
-  const StripSink* sink = nullptr;
-
-  // Clear all over.
-  void Clear() const {
-    if (out) {
-      out->ClearOutside({});
+// The blur over `all`: made from every row of the input's region as the rows pass
+// (Take, from any thread, each row once), finished once all have (Finish), then read
+// row by row over any part of `all` (Row).
+class BlurPlan::Blurred {
+ public:
+  Blurred(const BlurPlan& plan, const Rect& all, const Rect& region) : plan_(plan), all_(all) {
+    const int f = plan.factor_;
+    if (f == 1) {
+      rows_.emplace(Rect{all.x, region.y, all.width, region.height});
       return;
     }
-    ParallelStrips(area, [&](const Rect& strip) {
-      const ScratchPixels pixels(static_cast<std::size_t>(strip.Area()));
-      const PixelView view = pixels.View(strip);
-      view.ClearOutside({});
-      (*sink)(view);
-    });
+    samples_ = plan.CoarseSamples(all);
+    cells_ = samples_.Grown(plan.reach_);
+    // Decimation: coarse sample c is the sum of the 2f pixels from FirstFine(c - 1) on,
+    // weighted by the tent that interpolation uses, divided by f; each pixel's weight is
+    // split between its two samples so that its mass stays centred where it was.
+    tent_.resize(2 * f);
+    for (int k = 0; k < 2 * f; ++k) {
+      int sample = 0;
+      float weight = 0;
+      plan.Position(plan.FirstFine(-1) + k, sample, weight);
+      tent_[k] = (sample == -1 ? weight : 1 - weight) / static_cast<float>(f);
+    }
+    rows_.emplace(Rect{cells_.x, region.y, cells_.width, region.height});
   }
 
-  // The last pass, strip by strip: make(strip, to) writes the strip's pixels into `to`,
-  // which is `kept` over the strip when given (the pixels there may be read first), then
-  // clear outside `extent`.
-  template <typename Make>
-  void Strips(const Rect& extent, const PixelView* kept, Make&& make) const {
-    ParallelStrips(area, [&](const Rect& strip) {
-      std::optional<ScratchPixels> own;
-      PixelView to;
-      if (out) {
-        to = out->Sub(strip);
-      } else if (kept) {
-        to = kept->Sub(strip);
-      } else {
-        to = own.emplace(static_cast<std::size_t>(strip.Area())).View(strip);
-      }
-      make(strip, to);
-      to.ClearOutside(extent);
-      if (sink) (*sink)(to);
-    });
-  }
-};
-
-namespace {
-
-// The input as a blur reads it. Each row of the declared region passes once, as it is
-// rendered. The sum with the input reads the input over the output again: a local input
-// renders it again strip by strip, any other is kept as it passes, in the output's own
-// memory when there is one, so that the input is never held whole.
-class InputRows {
- public:
-  InputRows(const Upstream& input, const Rect& area, const PixelView* out, bool sum)
-      : input_(input) {
-    if (!sum || input.Input().IsLocal()) return;
-    kept_ = out ? *out : own_.emplace(area).View();
-    keeping_ = true;
+  // Row y of the region, from its left: exact, the horizontal pass over the columns of
+  // `all`; coarse, decimated across (only these are kept, a small part of the input).
+  void Take(int y, const Vec4* row) const {
+    Vec4* to = rows_->View().Row(y);
+    if (plan_.factor_ == 1) {
+      ConvolveRow(row, plan_.weights_, to, all_.width);
+      return;
+    }
+    const int f = plan_.factor_;
+    for (int c = 0; c < cells_.width; ++c) {
+      Vec4 total = {0, 0, 0, 0};
+      for (int k = 0; k < 2 * f; ++k) total += tent_[k] * row[c * f + k];
+      to[c] = total;
+    }
   }
 
-  // eachRow(y, row) for each row y of the declared region; `row` starts at its left.
-  template <typename EachRow>
-  void Pass(EachRow&& eachRow) const {
-    input_.RenderStrips(input_.Region(), [&](const PixelView& strip) {
-      const Rect& rows = strip.Area();
-      for (int y = rows.y; y < rows.Bottom(); ++y) eachRow(y, strip.Row(y));
-      if (!keeping_) return;
-      const Rect keep = rows.Intersected(kept_.Area());
-      for (int y = keep.y; y < keep.Bottom(); ++y) {
-        const Vec4* from = &strip.At(keep.x, y);
-        std::copy(from, from + keep.width, &kept_.At(keep.x, y));
+  // Coarse: decimated down, the exact blur on the grid, and where each column of `all`
+  // interpolates from.
+  void Finish() {
+    if (plan_.factor_ == 1) return;
+    const int f = plan_.factor_;
+    const int reach = plan_.reach_;
+    const Rect cells = cells_, samples = samples_;
+    // Coarse row cy from the 2f rows decimated across from FirstFine(cy - 1) on.
+    const PixelView across = rows_->View();
+    const PixelBuffer decimated(cells);
+    ParallelFor(cells.height, int64_t{cells.width} * 2 * f, [&](int begin, int end) {
+      for (int cy = cells.y + begin; cy < cells.y + end; ++cy) {
+        Convolve(across.Row(plan_.FirstFine(cy - 1)), cells.width, tent_, decimated.View().Row(cy),
+                 cells.width);
       }
     });
+    rows_.reset();
+
+    // The exact blur on the coarse grid: across, then down.
+    const PixelBuffer grid({samples.x, cells.y, samples.width, cells.height});
+    ParallelFor(cells.height, cells.width * 8, [&](int begin, int end) {
+      for (int cy = cells.y + begin; cy < cells.y + end; ++cy) {
+        ConvolveRow(decimated.View().Row(cy), plan_.weights_, grid.View().Row(cy), samples.width);
+      }
+    });
+    const PixelView blurred = grid_.emplace(samples).View();
+    ParallelFor(samples.height, samples.width * 8, [&](int begin, int end) {
+      for (int cy = samples.y + begin; cy < samples.y + end; ++cy) {
+        Convolve(grid.View().Row(cy - reach), samples.width, plan_.weights_, blurred.Row(cy),
+                 samples.width);
+      }
+    });
+
+    // Catmull-Rom interpolation back to the fine grid (exact for quadratics, so it adds
+    // no blur of its own): per column, the first of its four samples and their weights.
+    columnSample_.resize(all_.width);
+    columnWeights_.resize(all_.width);
+    for (int i = 0; i < all_.width; ++i) {
+      float t = 0;
+      plan_.Position(all_.x + i, columnSample_[i], t);
+      columnSample_[i] -= samples.x + 1;
+      columnWeights_[i] = CatmullRom(t);
+    }
   }
 
-  // Where the input over the output is kept, if it is.
-  const PixelView* Kept() const { return keeping_ ? &kept_ : nullptr; }
-
-  // The input over `strip` of the output: kept, or rendered now into `holder`.
-  PixelView Base(const Rect& strip, std::optional<ScratchPixels>& holder) const {
-    if (keeping_) return kept_.Sub(strip);
-    const PixelView view = holder.emplace(static_cast<std::size_t>(strip.Area())).View(strip);
-    input_.RenderInto(view);
-    return view;
+  // The blur of row y over the columns of `part` (inside `all`) into `values`.
+  void Row(int y, const Rect& part, Vec4* values) const {
+    const int first = part.x - all_.x;
+    if (plan_.factor_ == 1) {
+      Convolve(rows_->View().Row(y - plan_.reach_) + first, all_.width, plan_.weights_, values,
+               part.width);
+      return;
+    }
+    int sy = 0;
+    float ty = 0;
+    plan_.Position(y, sy, ty);
+    const auto wy = CatmullRom(ty);
+    const PixelView grid = grid_->View();
+    const Vec4* rows[4] = {grid.Row(sy - 1), grid.Row(sy), grid.Row(sy + 1), grid.Row(sy + 2)};
+    const ScratchPixels between(static_cast<std::size_t>(samples_.width));
+    Vec4* mixed = between.Data();
+    for (int c = 0; c < samples_.width; ++c) {
+      mixed[c] = wy[0] * rows[0][c] + wy[1] * rows[1][c] + wy[2] * rows[2][c] + wy[3] * rows[3][c];
+    }
+    for (int i = 0; i < part.width; ++i) {
+      const Vec4* m = mixed + columnSample_[first + i];
+      const auto& w = columnWeights_[first + i];
+      values[i] = w[0] * m[0] + w[1] * m[1] + w[2] * m[2] + w[3] * m[3];
+    }
   }
 
  private:
-  const Upstream& input_;
-  std::optional<PixelBuffer> own_;
-  PixelView kept_;
-  bool keeping_ = false;
+  const BlurPlan& plan_;
+  Rect all_;
+  std::optional<PixelBuffer> rows_;  // exact: the horizontal pass; coarse: decimated across
+  std::vector<float> tent_;
+  Rect samples_;
+  Rect cells_;
+  std::optional<PixelBuffer> grid_;  // coarse: the blurred samples
+  std::vector<int> columnSample_;
+  std::vector<std::array<float, 4>> columnWeights_;
 };
-
-}  // namespace
 
 void BlurPlan::Render(const Upstream& input, const PixelView& out, const Rect& extent,
                       float inputGain, float blurGain) const {
-  RenderAny(input, Output{out.Area(), &out, nullptr}, extent, inputGain, blurGain);
+  const StripSink into = [&](const PixelView& strip) {
+    const Rect& rows = strip.Area();
+    for (int y = rows.y; y < rows.Bottom(); ++y) {
+      std::copy(strip.Row(y), strip.Row(y) + rows.width, &out.At(rows.x, y));
+    }
+  };
+  RenderPasses(input, {StripPass{out.Area(), into, {}}}, &out, extent, inputGain, blurGain);
 }
 
-void BlurPlan::RenderStrips(const Upstream& input, const Rect& area, const Rect& extent,
-                            float inputGain, float blurGain, const StripSink& sink) const {
-  if (area.IsEmpty()) return;
-  RenderAny(input, Output{area, nullptr, &sink}, extent, inputGain, blurGain);
+void BlurPlan::RenderStrips(const Upstream& input, const std::vector<StripPass>& passes,
+                            const Rect& extent, float inputGain, float blurGain) const {
+  RenderPasses(input, passes, nullptr, extent, inputGain, blurGain);
 }
 
-void BlurPlan::RenderAny(const Upstream& input, const Output& output, const Rect& extent,
-                         float inputGain, float blurGain) const {
-  if (output.area.Intersected(extent).IsEmpty()) {
-    output.Clear();
+void BlurPlan::RenderPasses(const Upstream& input, const std::vector<StripPass>& passes,
+                            const PixelView* out, const Rect& extent, float inputGain,
+                            float blurGain) const {
+  const Rect all = AreaOf(passes);
+  // Strips made here, each into `out` or scratch of its own: make(strip, to), then clear
+  // outside the extent, then to the pass's sink.
+  const auto makeStrips = [&](const StripPass& pass, const auto& make) {
+    if (pass.before) pass.before();
+    ParallelStrips(pass.area, [&](const Rect& strip) {
+      std::optional<ScratchPixels> own;
+      const PixelView to =
+          out ? out->Sub(strip) : own.emplace(static_cast<std::size_t>(strip.Area())).View(strip);
+      make(strip, to);
+      to.ClearOutside(extent);
+      if (!out) pass.sink(to);
+    });
+  };
+  if (all.Intersected(extent).IsEmpty()) {
+    for (const StripPass& pass : passes) makeStrips(pass, [](const Rect&, const PixelView&) {});
     return;
   }
-  if (factor_ == 1) {
-    RenderDirect(input, output, extent, inputGain, blurGain);
-  } else {
-    RenderCoarse(input, output, extent, inputGain, blurGain);
+
+  Blurred blurred(*this, all, input.Region());
+  const StripPass rows{input.Region(),
+                       [&](const PixelView& strip) {
+                         const Rect& area = strip.Area();
+                         for (int y = area.y; y < area.Bottom(); ++y) blurred.Take(y, strip.Row(y));
+                       },
+                       {}};
+  if (inputGain == 0.0f) {
+    input.RenderStrips({rows});
+    blurred.Finish();
+    for (const StripPass& pass : passes) {
+      makeStrips(pass, [&](const Rect& strip, const PixelView& to) {
+        for (int y = strip.y; y < strip.Bottom(); ++y) {
+          blurred.Row(y, strip, to.Row(y));
+          if (blurGain != 1.0f) Combine(to.Row(y), nullptr, 0.0f, blurGain, to.Row(y), strip.width);
+        }
+      });
+    }
+    return;
   }
-}
 
-void BlurPlan::RenderDirect(const Upstream& input, const Output& output, const Rect& extent,
-                            float inputGain, float blurGain) const {
-  const Rect& area = output.area;
-  const Rect region = input.Region();
-  const bool sum = inputGain != 0.0f;
-  const InputRows reading(input, area, output.out, sum);
-
-  // Horizontal pass over every input row the vertical pass reads.
-  const PixelBuffer across({area.x, region.y, area.width, region.height});
-  const PixelView acrossView = across.View();
-  reading.Pass(
-      [&](int y, const Vec4* row) { ConvolveRow(row, weights_, acrossView.Row(y), area.width); });
-
-  // Vertical pass, then the sum with the input where asked.
-  output.Strips(extent, reading.Kept(), [&](const Rect& strip, const PixelView& to) {
-    std::optional<ScratchPixels> baseHolder;
-    const PixelView base = sum ? reading.Base(strip, baseHolder) : PixelView();
-    ScratchPixels blurred(static_cast<std::size_t>(area.width));
-    for (int y = strip.y; y < strip.Bottom(); ++y) {
-      Convolve(acrossView.Row(y - reach_), area.width, weights_, blurred.Data(), area.width);
-      Combine(blurred.Data(), sum ? base.Row(y) : nullptr, inputGain, blurGain, to.Row(y),
-              area.width);
-    }
-  });
-}
-
-void BlurPlan::RenderCoarse(const Upstream& input, const Output& output, const Rect& extent,
-                            float inputGain, float blurGain) const {
-  const int f = factor_;
-  const Rect& area = output.area;
-  const Rect samples = CoarseSamples(area);
-  const Rect cells = samples.Grown(reach_);
-  const Rect region = input.Region();
-  const bool sum = inputGain != 0.0f;
-  const InputRows reading(input, area, output.out, sum);
-
-  // Decimation: coarse sample c is the sum of the 2f pixels from FirstFine(c - 1) on,
-  // weighted by the tent that interpolation uses, divided by f; each pixel's weight is
-  // split between its two samples so that its mass stays centred where it was.
-  std::vector<float> tent(2 * f);
-  for (int k = 0; k < 2 * f; ++k) {
-    int sample = 0;
-    float weight = 0;
-    Position(FirstFine(-1) + k, sample, weight);
-    tent[k] = (sample == -1 ? weight : 1 - weight) / static_cast<float>(f);
-  }
-  // Across, each input row as it comes: only the decimated rows are kept, a small part
-  // of the input.
-  const PixelBuffer acrossRows({cells.x, region.y, cells.width, region.height});
-  const PixelView acrossView = acrossRows.View();
-  reading.Pass([&](int y, const Vec4* row) {
-    Vec4* to = acrossView.Row(y);
-    for (int c = 0; c < cells.width; ++c) {
-      Vec4 total = {0, 0, 0, 0};
-      for (int k = 0; k < 2 * f; ++k) total += tent[k] * row[c * f + k];
-      to[c] = total;
-    }
-  });
-  // Then down: coarse row cy from the 2f decimated rows from FirstFine(cy - 1) on.
-  const PixelBuffer decimated(cells);
-  ParallelFor(cells.height, int64_t{cells.width} * 2 * f, [&](int begin, int end) {
-    for (int cy = cells.y + begin; cy < cells.y + end; ++cy) {
-      Convolve(acrossView.Row(FirstFine(cy - 1)), cells.width, tent, decimated.View().Row(cy),
-               cells.width);
-    }
-  });
-
-  // The exact blur on the coarse grid: across, then down.
-  const PixelBuffer across({samples.x, cells.y, samples.width, cells.height});
-  ParallelFor(cells.height, cells.width * 8, [&](int begin, int end) {
-    for (int cy = cells.y + begin; cy < cells.y + end; ++cy) {
-      ConvolveRow(decimated.View().Row(cy), weights_, across.View().Row(cy), samples.width);
-    }
-  });
-  const PixelBuffer blurred(samples);
-  ParallelFor(samples.height, samples.width * 8, [&](int begin, int end) {
-    for (int cy = samples.y + begin; cy < samples.y + end; ++cy) {
-      Convolve(across.View().Row(cy - reach_), samples.width, weights_, blurred.View().Row(cy),
-               samples.width);
-    }
-  });
-
-  // Catmull-Rom interpolation back to the fine grid (exact for quadratics, so it adds no
-  // blur of its own): per column, the first of its four samples and their weights.
-  std::vector<int> columnSample(area.width);
-  std::vector<std::array<float, 4>> columnWeights(area.width);
-  for (int i = 0; i < area.width; ++i) {
-    float t = 0;
-    Position(area.x + i, columnSample[i], t);
-    columnSample[i] -= samples.x + 1;
-    columnWeights[i] = CatmullRom(t);
-  }
-  output.Strips(extent, reading.Kept(), [&](const Rect& strip, const PixelView& to) {
-    std::optional<ScratchPixels> baseHolder;
-    const PixelView base = sum ? reading.Base(strip, baseHolder) : PixelView();
-    ScratchPixels between(static_cast<std::size_t>(samples.width));
-    ScratchPixels row(static_cast<std::size_t>(area.width));
-    for (int y = strip.y; y < strip.Bottom(); ++y) {
-      int sy = 0;
-      float ty = 0;
-      Position(y, sy, ty);
-      const auto wy = CatmullRom(ty);
-      const PixelView grid = blurred.View();
-      const Vec4* rows[4] = {grid.Row(sy - 1), grid.Row(sy), grid.Row(sy + 1), grid.Row(sy + 2)};
-      Vec4* mixed = between.Data();
-      for (int c = 0; c < samples.width; ++c) {
-        mixed[c] =
-            wy[0] * rows[0][c] + wy[1] * rows[1][c] + wy[2] * rows[2][c] + wy[3] * rows[3][c];
+  // The sum: each pass reads the input over its area once more, and the blur is added to
+  // the input's strips in place as they come.
+  std::vector<StripPass> reads{rows};
+  for (size_t i = 0; i < passes.size(); ++i) {
+    const StripPass& pass = passes[i];
+    const auto before = [&blurred, &pass, i] {
+      if (i == 0) blurred.Finish();
+      if (pass.before) pass.before();
+    };
+    const StripSink sum = [&blurred, &pass, &extent, inputGain, blurGain](const PixelView& strip) {
+      const Rect& area = strip.Area();
+      const ScratchPixels values(static_cast<std::size_t>(area.width));
+      for (int y = area.y; y < area.Bottom(); ++y) {
+        blurred.Row(y, area, values.Data());
+        Combine(values.Data(), strip.Row(y), inputGain, blurGain, strip.Row(y), area.width);
       }
-      Vec4* values = row.Data();
-      for (int i = 0; i < area.width; ++i) {
-        const Vec4* m = mixed + columnSample[i];
-        const auto& w = columnWeights[i];
-        values[i] = w[0] * m[0] + w[1] * m[1] + w[2] * m[2] + w[3] * m[3];
-      }
-      Combine(values, sum ? base.Row(y) : nullptr, inputGain, blurGain, to.Row(y), area.width);
-    }
-  });
+      strip.ClearOutside(extent);
+      pass.sink(strip);
+    };
+    reads.push_back({pass.area, sum, before});
+  }
+  input.RenderStrips(reads);
 }
 
 }  // namespace coreimage

@@ -32,21 +32,22 @@ class BlurPlan {
   // `input` is the node's read of its input, declared by InputRegion(out.Area()).
   void Render(const Upstream& input, const PixelView& out, const Rect& extent, float inputGain,
               float blurGain) const;
-  // The same over `area`, handed to `sink` strip by strip as the last pass makes them.
-  void RenderStrips(const Upstream& input, const Rect& area, const Rect& extent, float inputGain,
-                    float blurGain, const StripSink& sink) const;
+  // The same over each pass's area, handed to the pass's sink strip by strip as the last
+  // pass makes them; `input` is declared by InputRegion of the passes' union. The blur
+  // is made once for all passes; a sum with the input reads the input again, pass by
+  // pass, instead of keeping it.
+  void RenderStrips(const Upstream& input, const std::vector<StripPass>& passes, const Rect& extent,
+                    float inputGain, float blurGain) const;
 
   int Factor() const { return factor_; }
   int Reach() const { return reach_; }
 
  private:
-  struct Output;
-  void RenderAny(const Upstream& input, const Output& output, const Rect& extent, float inputGain,
-                 float blurGain) const;
-  void RenderDirect(const Upstream& input, const Output& output, const Rect& extent,
-                    float inputGain, float blurGain) const;
-  void RenderCoarse(const Upstream& input, const Output& output, const Rect& extent,
-                    float inputGain, float blurGain) const;
+  class Blurred;
+  // `out`, when set, is the one pass's memory: a blur alone is made straight into it.
+  void RenderPasses(const Upstream& input, const std::vector<StripPass>& passes,
+                    const PixelView* out, const Rect& extent, float inputGain,
+                    float blurGain) const;
   // Fine pixel x has its centre at coarse position (x + 0.5) / f - 0.5 (sample c sits at
   // fine (c + 0.5) f): `sample` is the coarse sample at or left of it, `weight` the share
   // of the next one.

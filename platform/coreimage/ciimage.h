@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/coreimage/rect.h"
 #include "platform/gui/picture.h"
@@ -27,6 +28,13 @@ using CIImageRef = std::shared_ptr<const CIImageMBS>;
 // any render thread, strips in any order; the strip's pixels are the taker's to change,
 // and live only during the call.
 using StripSink = std::function<void(const PixelView& strip)>;
+// One pass of a strip render: `area` handed to `sink` strip by strip, once `before` (when
+// set) has run on the asking thread.
+struct StripPass {
+  Rect area;
+  StripSink sink;
+  std::function<void()> before;
+};
 
 class CIImageMBS : public std::enable_shared_from_this<CIImageMBS> {
  public:
@@ -63,11 +71,12 @@ class CIImageMBS : public std::enable_shared_from_this<CIImageMBS> {
   // Writes every pixel of `out` (its area may reach past the extent: clear there). A node
   // reads its input only through Upstream, which holds it to its RegionOfInterest.
   virtual void RenderInto(const PixelView& out) const = 0;
-  // Renders `area` and hands it to `sink` strip by strip, each strip as RenderInto gives
-  // it. A local image renders each strip on its own; any other renders `area` whole and
-  // then hands out its strips, unless its node makes its strips one by one in its last
-  // pass (overriding this), so that no whole rendering of `area` is ever held.
-  virtual void RenderStrips(const Rect& area, const StripSink& sink) const;
+  // Renders the passes' areas one pass after the other, each handed to its sink strip by
+  // strip, each strip as RenderInto gives it. A local image renders each strip on its
+  // own; any other renders the passes' areas whole and then hands out their strips,
+  // unless its node makes its strips one by one in its last pass (overriding this), so
+  // that no whole rendering is ever held. Work shared by the passes is done once.
+  virtual void RenderStrips(const std::vector<StripPass>& passes) const;
   friend class Upstream;
 
   // Writes `area` of this image as 8-bit premultiplied ARGB rows (`bits`, `bytesPerLine`

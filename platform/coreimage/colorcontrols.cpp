@@ -36,11 +36,17 @@ class ColourControlledImage final : public CIImageMBS {
                     [&](const PixelView& strip) { ApplyTo(strip); });
   }
   // Each strip of the input is changed in place as it comes.
-  void RenderStrips(const Rect& area, const StripSink& sink) const override {
-    Upstream(*this, *input_, area).RenderStrips(area, [&](const PixelView& strip) {
-      ApplyTo(strip);
-      sink(strip);
-    });
+  void RenderStrips(const std::vector<StripPass>& passes) const override {
+    std::vector<StripPass> reads;
+    for (const StripPass& pass : passes) {
+      reads.push_back({pass.area,
+                       [this, &pass](const PixelView& strip) {
+                         ApplyTo(strip);
+                         pass.sink(strip);
+                       },
+                       pass.before});
+    }
+    Upstream(*this, *input_, AreaOf(passes)).RenderStrips(reads);
   }
 
  private:

@@ -27,8 +27,8 @@ class BlurredImage final : public CIImageMBS {
   void RenderInto(const PixelView& out) const override {
     plan_.Render(Upstream(*this, *input_, out.Area()), out, Extent(), 0.0f, 1.0f);
   }
-  void RenderStrips(const Rect& area, const StripSink& sink) const override {
-    plan_.RenderStrips(Upstream(*this, *input_, area), area, Extent(), 0.0f, 1.0f, sink);
+  void RenderStrips(const std::vector<StripPass>& passes) const override {
+    plan_.RenderStrips(Upstream(*this, *input_, AreaOf(passes)), passes, Extent(), 0.0f, 1.0f);
   }
 
  private:

@@ -32,6 +32,14 @@ struct Rect {
     return {left, top, right - left, bottom - top};
   }
 
+  // The smallest rectangle holding both; an empty rectangle adds nothing.
+  Rect United(const Rect& r) const {
+    if (r.IsEmpty()) return *this;
+    if (IsEmpty()) return r;
+    const int left = std::min(x, r.x), top = std::min(y, r.y);
+    return {left, top, std::max(Right(), r.Right()) - left, std::max(Bottom(), r.Bottom()) - top};
+  }
+
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 

@@ -1,6 +1,7 @@
 // Rendering to pictures: the engine's floats clamped and encoded to 8-bit sRGB.
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "platform/coreimage/buffers.h"
@@ -30,23 +31,46 @@ QRgb EncodePixel(const SRGB& srgb, Vec4 p) {
 
 bool CIImageMBS::CopyInto(const Rect&, uchar*, qsizetype) const { return false; }
 
-void CIImageMBS::RenderStrips(const Rect& area, const StripSink& sink) const {
-  if (area.IsEmpty()) return;
+void CIImageMBS::RenderStrips(const std::vector<StripPass>& passes) const {
   if (IsLocal()) {
-    ParallelStrips(area, [&](const Rect& strip) {
-      const ScratchPixels pixels(static_cast<std::size_t>(strip.Area()));
-      const PixelView view = pixels.View(strip);
-      RenderInto(view);
-      sink(view);
-    });
+    for (const StripPass& pass : passes) {
+      if (pass.before) pass.before();
+      ParallelStrips(pass.area, [&](const Rect& strip) {
+        const ScratchPixels pixels(static_cast<std::size_t>(strip.Area()));
+        const PixelView view = pixels.View(strip);
+        RenderInto(view);
+        pass.sink(view);
+      });
+    }
     return;
   }
-  const PixelBuffer whole(area);
-  const PixelView view = whole.View();
-  RenderInto(view);
-  ParallelFor(area.height, area.width, [&](int begin, int end) {
-    sink(view.Sub({area.x, area.y + begin, area.width, end - begin}));
-  });
+  const Rect all = AreaOf(passes);
+  std::optional<PixelBuffer> whole;
+  if (!all.IsEmpty()) {
+    RenderInto(whole.emplace(all).View());
+  }
+  // A strip is its taker's to change: with more than one pass each gets a copy.
+  const bool copies = passes.size() > 1;
+  for (const StripPass& pass : passes) {
+    if (pass.before) pass.before();
+    if (pass.area.IsEmpty()) continue;
+    const PixelView view = whole->View();
+    if (!copies) {
+      const Rect& area = pass.area;
+      ParallelFor(area.height, area.width, [&](int begin, int end) {
+        pass.sink(view.Sub({area.x, area.y + begin, area.width, end - begin}));
+      });
+      continue;
+    }
+    ParallelStrips(pass.area, [&](const Rect& strip) {
+      const ScratchPixels pixels(static_cast<std::size_t>(strip.Area()));
+      const PixelView copy = pixels.View(strip);
+      for (int y = strip.y; y < strip.Bottom(); ++y) {
+        std::copy(&view.At(strip.x, y), &view.At(strip.x, y) + strip.width, copy.Row(y));
+      }
+      pass.sink(copy);
+    });
+  }
 }
 
 gui::PictureRef CIImageMBS::RenderPicture() const { return RenderPicture(Extent()); }

@@ -14,10 +14,18 @@ void Upstream::RenderInto(const PixelView& into) const {
   input_->RenderInto(into);
 }
 
-void Upstream::RenderStrips(const Rect& area, const StripSink& sink) const {
-  assert(region_.Contains(area) && "a node reads its input outside the region it declared");
-  CheckPixelCount(area.Area());
-  input_->RenderStrips(area, sink);
+void Upstream::RenderStrips(const std::vector<StripPass>& passes) const {
+  for (const StripPass& pass : passes) {
+    assert(region_.Contains(pass.area) && "a node reads its input outside the region it declared");
+    CheckPixelCount(pass.area.Area());
+  }
+  input_->RenderStrips(passes);
+}
+
+Rect AreaOf(const std::vector<StripPass>& passes) {
+  Rect all;
+  for (const StripPass& pass : passes) all = all.United(pass.area);
+  return all;
 }
 
 void RenderPointwise(const Upstream& input, const PixelView& out,

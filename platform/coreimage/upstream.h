@@ -30,14 +30,20 @@ class Upstream {
   const Rect& Region() const { return region_; }
   // Writes the input's pixels over into.Area(), which lies inside the declared region.
   void RenderInto(const PixelView& into) const;
-  // Hands the input's pixels over `area`, which lies inside the declared region, to
-  // `sink` strip by strip (see CIImageMBS::RenderStrips).
-  void RenderStrips(const Rect& area, const StripSink& sink) const;
+  // Hands the input's pixels over each pass's area, which lies inside the declared
+  // region, to the pass's sink strip by strip (see CIImageMBS::RenderStrips).
+  void RenderStrips(const std::vector<StripPass>& passes) const;
+  void RenderStrips(const Rect& area, const StripSink& sink) const {
+    RenderStrips({StripPass{area, sink, {}}});
+  }
 
  private:
   const CIImageMBS* input_;
   Rect region_;
 };
+
+// The smallest rectangle holding every pass's area.
+Rect AreaOf(const std::vector<StripPass>& passes);
 
 // Runs `work` on row strips of `out`, each strip holding the input's pixels for the
 // strip first: a local input renders strip by strip (one pass over cache-warm memory),
