@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -132,6 +133,52 @@ TEST(RegionRender, StripByStripEqualsTheWholeRectangleAtOnce) {
           << c.what << ", area " << area.x << "," << area.y << " " << area.width << "x"
           << area.height;
     }
+  }
+}
+
+// Its input rendered once, whole, and kept: a local image of the same pixels.
+class KeptImage final : public CIImageMBS {
+ public:
+  explicit KeptImage(const CIImageRef& input)
+      : CIImageMBS(input->Extent()), pixels_(input->Extent()) {
+    Upstream(*input, Extent()).RenderInto(pixels_.View());
+  }
+  Rect RegionOfInterest(const Rect&) const override { return {}; }
+  bool IsLocal() const override { return true; }
+
+ protected:
+  void RenderInto(const PixelView& out) const override {
+    const Rect inside = out.Area().Intersected(Extent());
+    out.ClearOutside(inside);
+    for (int y = inside.y; y < inside.Bottom(); ++y) {
+      const Vec4* from = &pixels_.View().At(inside.x, y);
+      std::copy(from, from + inside.width, &out.At(inside.x, y));
+    }
+  }
+
+ private:
+  PixelBuffer pixels_;
+};
+
+// A bloom reads its input twice (for its blur, then for the sum). Whatever the input's
+// nodes do to the strips of the first read, the second sees the input as it is.
+TEST(RegionRender, ASecondReadOfAnInputSeesItUnchanged) {
+  const auto picture = OpaqueImage(NoisePicture(90, 70));
+  for (const double degrees : {90.0, 180.0, 30.0}) {
+    CIFilterColorControlsMBS colour;
+    colour.inputImage = Chain(picture, 1.5, 2.5, degrees);
+    colour.inputSaturation = 1.4;
+    const CIImageRef input = colour.outputImage();
+    CIFilterBloomMBS bloom, reference;
+    bloom.inputImage = input;
+    reference.inputImage = std::make_shared<const KeptImage>(input);
+    for (CIFilterBloomMBS* b : {&bloom, &reference}) {
+      b->inputIntensity = 0.8;
+      b->inputRadius = 8.5;
+    }
+    EXPECT_EQ(bloom.outputImage()->RenderPicture()->Image(),
+              reference.outputImage()->RenderPicture()->Image())
+        << degrees << " degrees";
   }
 }
 
