@@ -200,7 +200,7 @@ Input OpenInput(const std::filesystem::path& path, StreamProbe probe) {
   if (TeachProbe(file, *input.format, video, audio)) {
     if (FindVideoStream(input) == video && FindAudioStream(input) == audio) return input;
     // The header alone chooses other streams than the probe did: probe again.
-    ForgetProbe();
+    StopTeaching(file);
     return OpenInput(path, probe);
   }
   Check(avformat_find_stream_info(input.format.get(), nullptr), "Reading movie streams", path);

@@ -94,6 +94,9 @@ struct ProbedFile {
   int64_t bit_rate;
   int video;
   int audio;
+  // False once its header alone has chosen other streams than the probe: the file is
+  // then probed at every opening.
+  bool teachable = true;
 };
 
 std::mutex memory_mutex;
@@ -108,13 +111,14 @@ void RememberProbe(const std::shared_ptr<const FileIdentity>& file, const AVForm
   kept.streams.reserve(probed.nb_streams);
   for (unsigned i = 0; i < probed.nb_streams; ++i) kept.streams.emplace_back(*probed.streams[i]);
   std::lock_guard lock(memory_mutex);
+  if (memory && memory->file == *file && !memory->teachable) return;
   memory = std::move(kept);
 }
 
 bool TeachProbe(const std::shared_ptr<const FileIdentity>& file, AVFormatContext& opened,
                 int& video, int& audio) {
   std::lock_guard lock(memory_mutex);
-  if (!file || !memory || !(memory->file == *file)) return false;
+  if (!file || !memory || !(memory->file == *file) || !memory->teachable) return false;
   if (opened.nb_streams != memory->streams.size()) return false;
   for (unsigned i = 0; i < opened.nb_streams; ++i) {
     if (!memory->streams[i].Match(*opened.streams[i])) return false;
@@ -128,6 +132,11 @@ bool TeachProbe(const std::shared_ptr<const FileIdentity>& file, AVFormatContext
   video = memory->video;
   audio = memory->audio;
   return true;
+}
+
+void StopTeaching(const std::shared_ptr<const FileIdentity>& file) {
+  std::lock_guard lock(memory_mutex);
+  if (file && memory && memory->file == *file) memory->teachable = false;
 }
 
 void ForgetProbe() {

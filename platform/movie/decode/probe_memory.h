@@ -61,7 +61,10 @@ void RememberProbe(const std::shared_ptr<const FileIdentity>& file, const AVForm
 bool TeachProbe(const std::shared_ptr<const FileIdentity>& file, AVFormatContext& opened,
                 int& video, int& audio);
 
-// Drops what is kept (a file whose taught streams do not choose as the probed ones).
+// Keeps from teaching `file` again: its taught streams did not choose as the probed ones.
+void StopTeaching(const std::shared_ptr<const FileIdentity>& file);
+
+// Drops what is kept.
 void ForgetProbe();
 
 }  // namespace movie::detail
