@@ -57,8 +57,8 @@ class PixelView {
 
 // Uninitialised memory for `count` pixels. Large blocks are aligned to and advised as huge
 // pages, and a large block given back is kept for the next render that needs as much
-// (up to kCachedPixelBytes in all): first touches of fresh memory are what large
-// renders otherwise spend most on, and a face of a run needs the same buffers as the
+// (up to kCachedPixelBytes in all, until ReleaseRenderMemory): first touches of fresh memory are
+// what large renders otherwise spend most on, and a face of a run needs the same buffers as the
 // face before. Throws Error when `count` exceeds kMaxBufferPixels or the memory cannot
 // be had.
 inline constexpr std::size_t kCachedPixelBytes = std::size_t{256} << 20;
