@@ -118,10 +118,10 @@ std::size_t UnfinishDeflate(std::uint8_t* data, std::size_t size, std::size_t de
 
 // ---- Parallel compression (parallel_deflate.cpp) --------------------------------
 
-// libdeflate's level for the rows. On skyboxes, smooth or detailed, 5 gives more bytes
-// than other programs' PNG files of the same pictures; 7 takes up to 1.6 times the
-// processor time.
-constexpr int kDeflateLevel = 6;
+// libdeflate's level for the rows: on skyboxes, smooth or detailed, the least whose
+// files are smaller than other programs' PNG files of the same pictures (6 gives 7 %
+// more bytes on smooth faces than zlib's default level).
+constexpr int kDeflateLevel = 7;
 
 // Filters the rows of `image` (Format_ARGB32_Premultiplied) as 8-bit RGB (`channels` 3)
 // or RGBA (4) and compresses them as one zlib stream at kDeflateLevel. The

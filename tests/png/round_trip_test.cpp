@@ -60,7 +60,7 @@ TEST_P(RoundTrip, ReadsBackPixelExactAsRgbOrRgba) {
   ExpectFileHolds(path, *picture, size.alpha == Alpha::kOpaque ? 3 : 4);
 }
 
-// Pictures of more than 768 KiB of rows are cut into pieces compressed on their own
+// Pictures of more than 512 KiB of rows are cut into pieces compressed on their own
 // and joined into one stream; the sizes cover one piece, many, rows longer than a
 // piece, and single rows. Noise compresses to nothing (stored blocks), one colour to
 // almost nothing, and bands of both make pieces end at every bit of a byte.
