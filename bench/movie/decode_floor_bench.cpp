@@ -13,6 +13,7 @@
 #include "platform/gui/folderitem.h"
 #include "platform/movie/decode/decoder.h"
 #include "platform/movie/decode/movie.h"
+#include "platform/movie/decode/probe_memory.h"
 #include "tests/support/movie_encoder.h"
 
 namespace {
@@ -38,6 +39,53 @@ const std::filesystem::path& MoviePath() {
   }();
   return path;
 }
+
+// A six-frame 1024 x 1024 lossless movie, as a user's rendered frames.
+const std::filesystem::path& LosslessPath() {
+  static const std::filesystem::path path = [] {
+    const auto p = std::filesystem::temp_directory_path() / "zenithor-bench-1024-ffv1.mkv";
+    testenc::VideoSettings video;
+    video.codec = testenc::VideoCodec::FFV1;
+    video.width = 1024;
+    video.height = 1024;
+    video.fpsNum = 6;
+    video.frames = 6;
+    benchsupport::WriteMovieOnce(p, video, benchsupport::LandscapePainter(1024, 1024));
+    return p;
+  }();
+  return path;
+}
+
+const std::filesystem::path& BenchMovie(int64_t which) {
+  return which == 0 ? MoviePath() : LosslessPath();
+}
+
+// Opening alone: what loading a movie asks first (its summary), and what each
+// processing run asks (a movie to take pictures from). The first opening of a file
+// probes its streams; later openings of the same file are told what the probe found.
+void BM_ProbeMedia(benchmark::State& state) {
+  const std::filesystem::path& path = BenchMovie(state.range(0));
+  for (auto _ : state) {
+    if (state.range(1) == 0) movie::detail::ForgetProbe();
+    benchmark::DoNotOptimize(movie::ProbeMedia(path));
+  }
+}
+BENCHMARK(BM_ProbeMedia)
+    ->ArgNames({"lossless", "again"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_OpenEditableMovie(benchmark::State& state) {
+  const gui::FolderItem file(BenchMovie(state.range(0)));
+  for (auto _ : state) {
+    if (state.range(1) == 0) movie::detail::ForgetProbe();
+    benchmark::DoNotOptimize(movie::OpenEditableMovie(file));
+  }
+}
+BENCHMARK(BM_OpenEditableMovie)
+    ->ArgNames({"lossless", "again"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // What a processing run does with the movie: open it, tell it the six sample times
 // (decoded ahead, side by side) unless `planned` is 0, take the picture at its start,

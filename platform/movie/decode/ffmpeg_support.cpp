@@ -8,6 +8,8 @@
 #include <system_error>
 #include <type_traits>
 
+#include "platform/movie/decode/probe_memory.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -151,6 +153,11 @@ Input OpenInput(const std::filesystem::path& path, StreamProbe probe) {
   if (!std::filesystem::is_regular_file(path, error))
     Fail("Opening movie", path, "not a regular file");
 
+  // Taken before the file is read: a file changed while it is probed is then not
+  // taken for the one probed.
+  const std::shared_ptr<const FileIdentity> file =
+      probe == StreamProbe::Full ? IdentifyFile(path) : nullptr;
+
   Input input;
   input.path = path;
   // The "file:" prefix makes the path a path, whatever it looks like ("http:..").
@@ -188,8 +195,16 @@ Input OpenInput(const std::filesystem::path& path, StreamProbe probe) {
   format_options.reset(raw_options);
   input.format.reset(raw_format);
   Check(read_header, "Reading movie", path);
-  if (probe == StreamProbe::Full)
-    Check(avformat_find_stream_info(input.format.get(), nullptr), "Reading movie streams", path);
+  if (probe == StreamProbe::HeaderOnly) return input;
+  int video = -1, audio = -1;
+  if (TeachProbe(file, *input.format, video, audio)) {
+    if (FindVideoStream(input) == video && FindAudioStream(input) == audio) return input;
+    // The header alone chooses other streams than the probe did: probe again.
+    StopTeaching(file);
+    return OpenInput(path, probe);
+  }
+  Check(avformat_find_stream_info(input.format.get(), nullptr), "Reading movie streams", path);
+  RememberProbe(file, *input.format, FindVideoStream(input), FindAudioStream(input));
   return input;
 }
 

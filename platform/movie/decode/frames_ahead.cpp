@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/movie/decode/frame_converter.h"
+#include "platform/movie/decode/probe_memory.h"
 #include "platform/movie/decode/video_stream.h"
 
 extern "C" {
@@ -35,46 +36,9 @@ constexpr int64_t kFramesHeldPerThread = 3;
 // large.
 constexpr size_t kMostWaiting = 3;
 
-struct FreeCodecParameters {
-  void operator()(AVCodecParameters* parameters) const { avcodec_parameters_free(&parameters); }
-};
-
 int Cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
 }  // namespace
-
-// The stream as the still decoder's probe found it.
-struct FramesAhead::StreamFacts {
-  std::unique_ptr<AVCodecParameters, FreeCodecParameters> parameters;
-  AVRational time_base;
-  AVRational average_rate;
-  AVRational base_rate;
-  int64_t start;
-
-  explicit StreamFacts(const AVStream& stream)
-      : parameters(avcodec_parameters_alloc()),
-        time_base(stream.time_base),
-        average_rate(stream.avg_frame_rate),
-        base_rate(stream.r_frame_rate),
-        start(stream.start_time) {
-    if (!parameters || avcodec_parameters_copy(parameters.get(), stream.codecpar) < 0)
-      throw std::bad_alloc();
-  }
-
-  // Whether `stream` is this stream as the file's header describes it.
-  bool Match(const AVStream& stream) const {
-    return stream.codecpar->codec_id == parameters->codec_id &&
-           av_cmp_q(stream.time_base, time_base) == 0;
-  }
-  // Gives `stream` what the probe found, so it decodes and keeps time as the still
-  // decoder's stream does.
-  bool Teach(AVStream& stream) const {
-    stream.avg_frame_rate = average_rate;
-    stream.r_frame_rate = base_rate;
-    stream.start_time = start;
-    return avcodec_parameters_copy(stream.codecpar, parameters.get()) >= 0;
-  }
-};
 
 FramesAhead::FramesAhead(const VideoStream& stills, const PictureShape& shape,
                          const std::vector<int64_t>& targets)

@@ -25,6 +25,7 @@
 
 namespace movie::detail {
 
+class StreamFacts;
 class VideoStream;
 
 // How the still decoder converts its frames, for the pictures made here: the same
@@ -77,7 +78,6 @@ class FramesAhead {
 
   const std::filesystem::path path_;
   const int stream_index_;
-  struct StreamFacts;
   const std::unique_ptr<const StreamFacts> facts_;  // what the still decoder knows of it
   const FrameSource source_;
   const PictureShape shape_;
