@@ -20,9 +20,9 @@
 // cross.png, for bench/png/peers_save.py to save again with other programs.
 
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <sys/resource.h>
 #include <unistd.h>
-#include <libdeflate.h>
 #include <zlib.h>
 
 #include <QGuiApplication>
@@ -304,8 +304,8 @@ struct FreeCompressor {
 using Compressor = std::unique_ptr<libdeflate_compressor, FreeCompressor>;
 
 // One raw deflate stream of `data`, as the writer compresses each of its pieces.
-std::size_t LibdeflateBytes(libdeflate_compressor* compressor, const std::vector<std::uint8_t>& data,
-                            std::vector<std::uint8_t>& out) {
+std::size_t LibdeflateBytes(libdeflate_compressor* compressor,
+                            const std::vector<std::uint8_t>& data, std::vector<std::uint8_t>& out) {
   out.resize(libdeflate_deflate_compress_bound(compressor, data.size()));
   return libdeflate_deflate_compress(compressor, data.data(), data.size(), out.data(), out.size());
 }
