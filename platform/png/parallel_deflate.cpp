@@ -94,8 +94,9 @@ struct Scratch {
   std::vector<std::uint8_t> compressed;
 };
 
-// A worker keeps its buffers from picture to picture: a save of a skybox is seven
-// pictures, and fresh memory for each would be faulted in again each time.
+// A pool thread keeps its buffers from picture to picture, until its pool has it give
+// them back (ReleaseWorkerScratch): a save of a skybox is seven pictures, and fresh
+// memory for each would be faulted in again each time.
 thread_local std::unique_ptr<Scratch> workerScratch;
 
 // Filters and compresses piece `index` into `piece`.
