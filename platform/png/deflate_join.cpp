@@ -8,6 +8,7 @@
 // boundary, then LEN 0000 and NLEN FFFF) brings the stream to a byte boundary, as a
 // sync flush does.
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -279,6 +280,32 @@ std::size_t UnfinishDeflate(std::uint8_t* data, std::size_t size, std::size_t de
   if (unused < 3) data[size++] = 0;
   for (const std::uint8_t byte : kEmptyStoredBlock) data[size++] = byte;
   return size;
+}
+
+namespace {
+constexpr std::size_t kMostStored = 65535;  // a stored block's LEN
+constexpr std::size_t kStoredHeader = 5;    // BFINAL and BTYPE in a byte, LEN, NLEN
+}  // namespace
+
+std::size_t StoredSize(std::size_t size) {
+  return (size + kMostStored - 1) / kMostStored * kStoredHeader + size;
+}
+
+std::size_t StoreDeflate(const std::uint8_t* input, std::size_t size, std::uint8_t* out) {
+  std::uint8_t* const start = out;
+  while (size > 0) {
+    const std::size_t length = std::min(size, kMostStored);
+    *out++ = 0;  // not final, stored; the other five bits go to the byte boundary
+    *out++ = static_cast<std::uint8_t>(length & 0xff);
+    *out++ = static_cast<std::uint8_t>(length >> 8);
+    *out++ = static_cast<std::uint8_t>(~length & 0xff);
+    *out++ = static_cast<std::uint8_t>((~length >> 8) & 0xff);
+    std::memcpy(out, input, length);
+    out += length;
+    input += length;
+    size -= length;
+  }
+  return static_cast<std::size_t>(out - start);
 }
 
 }  // namespace PNGu::detail

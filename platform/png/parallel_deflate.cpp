@@ -139,8 +139,15 @@ bool CompressPiece(const QImage& image, const Plan& plan, int index, Scratch& sc
   if (size == 0) return false;
   const bool last = index == plan.pieceCount - 1;
   if (!last) {
-    size = UnfinishDeflate(compressed.data() + header, size, piece.inputSize);
-    if (size == 0) return false;
+    const std::size_t joined = UnfinishDeflate(compressed.data() + header, size, piece.inputSize);
+    // Data the walk does not take whole are stored instead: a larger file, never a
+    // failed one.
+    if (joined == 0) {
+      compressed.resize(std::max(compressed.size(), header + StoredSize(piece.inputSize)));
+      size = StoreDeflate(data, piece.inputSize, compressed.data() + header);
+    } else {
+      size = joined;
+    }
   }
   size += header;
   piece.bytes.reserve(size + (last ? kZlibTrailer : 0));

@@ -116,6 +116,12 @@ constexpr std::size_t kUnfinishGrowth = 5;
 // unchanged, when the data are not such a stream.
 std::size_t UnfinishDeflate(std::uint8_t* data, std::size_t size, std::size_t decodedSize);
 
+// Room StoreDeflate needs for `size` bytes.
+std::size_t StoredSize(std::size_t size);
+// Writes `size` bytes at `input` to `out` as stored (uncompressed) deflate blocks, none
+// final, so more deflate data may follow; returns the bytes written.
+std::size_t StoreDeflate(const std::uint8_t* input, std::size_t size, std::uint8_t* out);
+
 // ---- Parallel compression (parallel_deflate.cpp) --------------------------------
 
 // libdeflate's level for the rows: on skyboxes, smooth or detailed, the least whose

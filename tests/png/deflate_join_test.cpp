@@ -77,7 +77,7 @@ void PrintTo(const LevelCase& c, std::ostream* out) { *out << c.name; }
 class JoinedPieces : public testing::TestWithParam<LevelCase> {};
 
 // Many pieces of every content and of lengths from one byte to past a stored block's
-// 65535, joined; the last keeps its final block.
+// 65535, joined, some of them stored; the last keeps its final block.
 TEST_P(JoinedPieces, DecodeAsOneStreamToTheirInput) {
   const std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(
       libdeflate_alloc_compressor(GetParam().level));
@@ -94,6 +94,12 @@ TEST_P(JoinedPieces, DecodeAsOneStreamToTheirInput) {
     for (std::size_t i = 0; i < length; ++i)
       piece[i] = Contents()[static_cast<std::size_t>(p) % Contents().size()](random, i);
     input.insert(input.end(), piece.begin(), piece.end());
+    if (p % 7 == 3) {  // stored as it is, as a piece the walk refuses is
+      Bytes stored(PNGu::detail::StoredSize(length));
+      ASSERT_EQ(PNGu::detail::StoreDeflate(piece.data(), length, stored.data()), stored.size());
+      stream.insert(stream.end(), stored.begin(), stored.end());
+      continue;
+    }
     Bytes compressed = Compress(compressor.get(), piece);
     if (p < kPieces - 1) {
       const std::size_t size = compressed.size();
