@@ -9,6 +9,8 @@
 //
 // Each prints "name value" lines: milliseconds in process, peak resident MiB.
 
+#include <sys/resource.h>
+
 #include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
@@ -32,6 +34,14 @@ using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::time_point since) {
   return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
+// Processor time of the whole process (every thread), in milliseconds.
+double ProcessCpuMilliseconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 // 60 s of 1080p at 30 fps, a keyframe every 250 frames and B-frames: the six sample
@@ -75,11 +85,13 @@ int Job(const fs::path& movie, const fs::path& out, int runs) {
   const auto start = Clock::now();
   window->setMovie(std::make_shared<gui::FolderItem>(movie));
   const double processed = Milliseconds(start);
+  const double cpuBeforeSave = ProcessCpuMilliseconds();
   window->btnSave_Action();
   window->btnSaveCross_Action();
   const double job = Milliseconds(start);
-  std::printf("process_ms %.1f\nsave_ms %.1f\njob_ms %.1f\npeak_MiB %.1f\n", processed,
-              job - processed, job, benchsupport::PeakMiB());
+  std::printf("process_ms %.1f\nsave_ms %.1f\nsave_cpu_ms %.1f\njob_ms %.1f\npeak_MiB %.1f\n",
+              processed, job - processed, ProcessCpuMilliseconds() - cpuBeforeSave, job,
+              benchsupport::PeakMiB());
   for (int run = 1; run < runs; ++run) window->ProcessFrames();
   if (runs > 1) std::printf("peak_MiB_after_%d_runs %.1f\n", runs, benchsupport::PeakMiB());
   for (const QString& message : responder->messages) {

@@ -7,18 +7,20 @@
 //                       all_threads_cpu_ms, the processor time of every thread
 //   Split/<set>/<fast>  the writer's two stages on one thread over the seven pictures:
 //                       filter_ms (un-premultiplying and choosing each row's filter),
-//                       deflate_ms (zlib at level 6 on the filtered rows), and their ratio;
+//                       deflate_ms (libdeflate at the writer's level on the filtered rows),
+//                       and their ratio;
 //                       fast 1 is the writer's own row filter, 0 the plain reference
 //   Heuristic/<set>/<h> the bytes each way of filtering gives, one zlib stream at level 6:
 //                       0 adaptive (the writer's), 1 none, 2 sub, 3 up, 4 average, 5 Paeth
 //   Zlib/<set>/<level>/<filtered>/<memory level>  zlib's settings on the same rows: bytes
 //   Libdeflate/<set>/<level>  libdeflate on the same filtered rows, one thread: its time
-//                       and bytes beside zlib's (built only where libdeflate is installed)
+//                       and bytes beside zlib's
 //
 // --dump=FOLDER writes the pictures of both sets as FOLDER/<set>/face0..5.png and
 // cross.png, for bench/png/peers_save.py to save again with other programs.
 
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -29,6 +31,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,10 +43,6 @@
 #include "platform/png/pngu.h"
 #include "tests/support/movie_encoder.h"
 #include "tests/support/scratch_folder.h"
-
-#ifdef ZEN_HAVE_LIBDEFLATE
-#include <libdeflate.h>
-#endif
 
 namespace {
 
@@ -279,7 +278,7 @@ std::vector<std::uint8_t> FilterPicture(const gui::Picture& picture, Rows rows) 
   return out;
 }
 
-// zlib as the writer runs it by default: level 6, memory level 8, filtered strategy.
+// zlib as libpng runs it by default: level 6, memory level 8, filtered strategy.
 std::size_t ZlibBytes(const std::vector<std::uint8_t>& data, int level = 6,
                       int strategy = Z_FILTERED, int memLevel = 8) {
   z_stream stream{};
@@ -299,19 +298,33 @@ double Milliseconds(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
+struct FreeCompressor {
+  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+using Compressor = std::unique_ptr<libdeflate_compressor, FreeCompressor>;
+
+// One raw deflate stream of `data`, as the writer compresses each of its pieces.
+std::size_t LibdeflateBytes(libdeflate_compressor* compressor,
+                            const std::vector<std::uint8_t>& data, std::vector<std::uint8_t>& out) {
+  out.resize(libdeflate_deflate_compress_bound(compressor, data.size()));
+  return libdeflate_deflate_compress(compressor, data.data(), data.size(), out.data(), out.size());
+}
+
 void Split(benchmark::State& state) {
   const bool maximum = state.range(0) != 0;
   const Rows rows = state.range(1) != 0 ? Rows::kFast : Rows::kPlain;
   const Skybox& sky = TheSkybox(maximum);
+  const Compressor compressor(libdeflate_alloc_compressor(PNGu::detail::kDeflateLevel));
   double filterMs = 0, deflateMs = 0, bytes = 0;
   for (auto _ : state) {
     filterMs = deflateMs = bytes = 0;
     for (const gui::Picture* picture : sky.All()) {
       auto filtered = FilteredRoom(*picture);
+      std::vector<std::uint8_t> compressed(filtered.size() + filtered.size() / 8 + 1024, 1);
       const auto start = Clock::now();
       FilterPicture(*picture, rows, filtered);
       const auto filteredAt = Clock::now();
-      bytes += static_cast<double>(ZlibBytes(filtered));
+      bytes += static_cast<double>(LibdeflateBytes(compressor.get(), filtered, compressed));
       filterMs += Milliseconds(filteredAt - start);
       deflateMs += Milliseconds(Clock::now() - filteredAt);
     }
@@ -363,7 +376,6 @@ void Zlib(benchmark::State& state) {
                  std::to_string(memLevel));
 }
 
-#ifdef ZEN_HAVE_LIBDEFLATE
 void Libdeflate(benchmark::State& state) {
   const bool maximum = state.range(0) != 0;
   const int level = static_cast<int>(state.range(1));
@@ -390,7 +402,6 @@ void Libdeflate(benchmark::State& state) {
   state.counters["zlib6_ms"] = zlibMs;
   state.SetLabel(SetName(maximum));
 }
-#endif
 
 void Dump(const fs::path& folder) {
   for (const bool maximum : {false, true}) {
@@ -427,12 +438,10 @@ int main(int argc, char** argv) {
       ->ArgsProduct({{1, 0}, {5, 6, 7, 9}, {1, 0}, {8, 9}})
       ->Unit(ms)
       ->Iterations(1);
-#ifdef ZEN_HAVE_LIBDEFLATE
   benchmark::RegisterBenchmark("Libdeflate", Libdeflate)
       ->ArgsProduct({{1, 0}, {6, 9}})
       ->Unit(ms)
       ->Iterations(1);
-#endif
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -2,7 +2,9 @@
 // whose six empty cells are transparent (so it is written as RGBA). PNGu::SavePicture
 // against plain libpng at zlib's default level on one thread, on the same pictures.
 //
-// Counters: bytes, the total size of the seven files; peak_rss_MB, the process's peak.
+// Counters: bytes, the total size of the seven files; peak_rss_MB, the process's peak;
+// rss_MB_saved and rss_MB_idle, the resident memory just after the last save and two
+// seconds later, once the writer's threads have given back their buffers.
 // Time is wall-clock time per skybox.
 
 #include <benchmark/benchmark.h>
@@ -12,6 +14,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -89,6 +92,18 @@ const Skybox& TheSkybox() {
   return skybox;
 }
 
+// The process's resident memory now, in MiB.
+double ResidentMiB() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (!statm) return 0;
+  long pages = 0, resident = 0;
+  const bool read = std::fscanf(statm, "%ld %ld", &pages, &resident) == 2;
+  std::fclose(statm);
+  return read ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+                    (1024.0 * 1024.0)
+              : 0;
+}
+
 // A scratch folder for the six faces and the cross.
 class BenchFolder {
  public:
@@ -150,6 +165,9 @@ void BM_SaveSkyboxPNGu(benchmark::State& state) {
     const auto file = std::make_shared<gui::FolderItem>(folder.File(6));
     if (!PNGu::SavePicture(file, sky.cross, 0.0f)) state.SkipWithError("save failed");
   }
+  state.counters["rss_MB_saved"] = ResidentMiB();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  state.counters["rss_MB_idle"] = ResidentMiB();
   state.counters["bytes"] = folder.TotalBytes();
   state.counters["peak_rss_MB"] = benchsupport::PeakMiB();
   state.counters["threads"] = static_cast<double>(std::thread::hardware_concurrency());

@@ -1,21 +1,17 @@
-// One zlib stream compressed in parallel pieces, as pigz does it.
+// One zlib stream compressed in parallel pieces.
 //
 // The filtered rows are cut into pieces of whole rows, of at most kPieceInput bytes
-// (see MakePlan). Each piece is compressed on its own as raw deflate data, with the 32 KiB of
-// filtered data just before it as a preset dictionary, so matches reach back across
-// the cut as in a one-thread stream. A piece ends with a sync flush (an empty stored
-// block that brings the bit stream to a byte boundary), and the last with the final
-// block, so the pieces simply concatenate. The zlib header goes in front, and the
-// Adler-32 of the whole input, combined from the pieces' own, at the end.
-//
-// A piece's dictionary is filtered again by the worker that needs it instead of being
-// waited for: filtering is cheap next to deflate, and no piece waits for another.
+// (see MakePlan). Each piece is compressed on its own by libdeflate as raw deflate
+// data, which end with a block marked final; every piece but the last is then made to
+// end on a byte boundary with the stream still open (UnfinishDeflate), so the pieces
+// simply concatenate. The zlib header goes in front, and the Adler-32 of the whole
+// input, combined from the pieces' own, at the end.
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
-#include <climits>
 #include <exception>
 
 #include "platform/png/png_internal.h"
@@ -24,36 +20,29 @@ namespace PNGu::detail {
 
 namespace {
 
-// Filtered bytes per piece: large enough that the cuts cost next to nothing in size
-// (each cut ends a deflate block, whose code tables cost tens of bytes: on smooth faces,
-// which shrink a hundredfold, that is a percent at 256 KiB), small enough to spread a
-// cross over all cores.
+// Filtered bytes per piece: large enough that the cuts cost little in size (a piece
+// starts with nothing to match against and ends a deflate block: 0.4 % more bytes on
+// smooth skyboxes than at 4 MiB, 0.6 % fewer than at 512 KiB), small enough to spread a
+// cross over all cores and keep each worker's buffers small.
 constexpr std::size_t kPieceInput = 1024 * 1024;
 // A picture too small for kMinPieces pieces of kPieceInput is cut into kMinPieces
-// pieces, none under kMinPieceInput: a 1024 x 1024 face is then spread over eight
-// cores, not three, at 0.1 % more bytes on smooth faces. A fixed count, not the pool's size, so
-// the stream is the same on every machine.
-constexpr int kMinPieces = 8;
-constexpr std::size_t kMinPieceInput = 384 * 1024;
-// deflate's window: the most a match can reach back, so the most a dictionary can use.
-constexpr std::size_t kWindow = 32 * 1024;
-constexpr int kWindowBits = 15;
-// zlib's default level (6) and memory level; libpng's strategy for filtered rows.
-constexpr int kLevel = Z_DEFAULT_COMPRESSION;
-constexpr int kMemLevel = 8;
-constexpr int kStrategy = Z_FILTERED;
-// CMF 0x78: deflate with a 32 KiB window. FLG 0x9c: default level, no preset
-// dictionary (a piece's dictionary is data the decoder already holds), check bits.
-constexpr std::uint8_t kZlibHeader[2] = {0x78, 0x9c};
+// pieces, none under kMinPieceInput: a 1920 x 1080 face is then sixteen pieces, so eight
+// cores finish it close together (with eight, the slowest piece kept the others waiting
+// a third of the time), at 0.3 % more bytes. A fixed count, not the pool's size, so the
+// stream is the same on every machine.
+constexpr int kMinPieces = 16;
+constexpr std::size_t kMinPieceInput = 256 * 1024;
+// CMF 0x78: deflate with a 32 KiB window. FLG 0xda: a level above the default (only a
+// hint to readers), no preset dictionary, check bits.
+constexpr std::uint8_t kZlibHeader[2] = {0x78, 0xda};
 constexpr std::size_t kZlibTrailer = 4;
 
-struct DeflateEnd {
-  void operator()(z_stream* stream) const {
-    deflateEnd(stream);
-    delete stream;
+struct FreeCompressor {
+  void operator()(libdeflate_compressor* compressor) const {
+    libdeflate_free_compressor(compressor);
   }
 };
-using Deflater = std::unique_ptr<z_stream, DeflateEnd>;
+using Compressor = std::unique_ptr<libdeflate_compressor, FreeCompressor>;
 
 // How the image is cut into pieces.
 struct Plan {
@@ -64,7 +53,6 @@ struct Plan {
   std::size_t filteredBytes = 0;  // one filtered row: its filter type byte, then the row
   int rowsPerPiece = 0;
   int pieceCount = 0;
-  int dictionaryRows = 0;  // rows before a piece whose filtered data fill the window
 };
 
 Plan MakePlan(const QImage& image, int channels) {
@@ -82,7 +70,6 @@ Plan MakePlan(const QImage& image, int channels) {
   plan.rowsPerPiece =
       static_cast<int>(std::min<std::size_t>(rows, static_cast<std::size_t>(plan.height)));
   plan.pieceCount = (plan.height + plan.rowsPerPiece - 1) / plan.rowsPerPiece;
-  plan.dictionaryRows = static_cast<int>((kWindow + plan.filteredBytes - 1) / plan.filteredBytes);
   return plan;
 }
 
@@ -97,7 +84,7 @@ struct Piece {
 
 // One worker's buffers, kept across the pieces it compresses.
 struct Scratch {
-  Deflater deflater;
+  Compressor compressor;
   std::vector<std::uint8_t> row;
   std::vector<std::uint8_t> above;
   std::vector<std::uint8_t> trial;
@@ -107,91 +94,65 @@ struct Scratch {
   std::vector<std::uint8_t> compressed;
 };
 
-bool PrepareDeflater(Scratch& scratch) {
-  if (scratch.deflater) return deflateReset(scratch.deflater.get()) == Z_OK;
-  auto stream = std::make_unique<z_stream>();
-  if (deflateInit2(stream.get(), kLevel, Z_DEFLATED, -kWindowBits, kMemLevel, kStrategy) != Z_OK) {
-    return false;
-  }
-  scratch.deflater.reset(stream.release());
-  return true;
-}
-
-// Compresses `size` bytes at `data`, appending to `out` from `used` on; `last` ends
-// the stream, otherwise the output stops on a byte boundary with a sync flush.
-bool Deflate(z_stream* stream, const std::uint8_t* data, std::size_t size, bool last,
-             std::vector<std::uint8_t>& out, std::size_t used) {
-  constexpr std::size_t kMaxInput = UINT_MAX;  // avail_in is an unsigned int
-  constexpr std::size_t kMinRoom = 64 * 1024;
-  stream->next_in = const_cast<Bytef*>(data);
-  int result = Z_OK;
-  do {
-    const std::size_t input = std::min(size, kMaxInput);
-    size -= input;
-    stream->avail_in = static_cast<uInt>(input);
-    const int flush = size > 0 ? Z_NO_FLUSH : (last ? Z_FINISH : Z_SYNC_FLUSH);
-    do {
-      if (out.size() - used < kMinRoom) out.resize(std::max(out.size() * 2, used + kMinRoom));
-      const std::size_t room = std::min(out.size() - used, kMaxInput);
-      stream->next_out = out.data() + used;
-      stream->avail_out = static_cast<uInt>(room);
-      result = deflate(stream, flush);
-      if (result == Z_STREAM_ERROR) return false;
-      used += room - stream->avail_out;
-    } while (stream->avail_out == 0);
-  } while (size > 0);
-  out.resize(used);
-  return !last || result == Z_STREAM_END;
-}
+// A pool thread keeps its buffers from picture to picture, until its pool has it give
+// them back (ReleaseWorkerScratch): a save of a skybox is seven pictures, and fresh
+// memory for each would be faulted in again each time.
+thread_local std::unique_ptr<Scratch> workerScratch;
 
 // Filters and compresses piece `index` into `piece`.
 bool CompressPiece(const QImage& image, const Plan& plan, int index, Scratch& scratch,
                    Piece& piece) {
   const int first = index * plan.rowsPerPiece;
   const int end = std::min(plan.height, first + plan.rowsPerPiece);
-  const int lead = std::min(first, plan.dictionaryRows);
   const std::size_t fb = plan.filteredBytes;
 
   scratch.row.resize(plan.rowBytes);
   scratch.above.assign(plan.rowBytes, 0);
   scratch.trial.resize(fb);
-  scratch.filtered.resize(static_cast<std::size_t>(end - first + lead) * fb);
-  if (first - lead > 0) ConvertRow(image, first - lead - 1, plan.channels, scratch.above.data());
+  scratch.filtered.resize(static_cast<std::size_t>(end - first) * fb);
+  if (first > 0) ConvertRow(image, first - 1, plan.channels, scratch.above.data());
   std::uint8_t* out = scratch.filtered.data();
   int type = 0;
-  for (int y = first - lead; y < end; ++y, out += fb) {
+  for (int y = first; y < end; ++y, out += fb) {
     ConvertRow(image, y, plan.channels, scratch.row.data());
     type = FilterRow(scratch.row.data(), scratch.above.data(), plan.rowBytes, plan.channels, type,
                      out, scratch.trial.data());
     std::swap(scratch.row, scratch.above);
   }
 
-  if (!PrepareDeflater(scratch)) return false;
-  z_stream* stream = scratch.deflater.get();
-  const std::uint8_t* data = scratch.filtered.data() + static_cast<std::size_t>(lead) * fb;
-  const std::size_t leadBytes = static_cast<std::size_t>(lead) * fb;
-  if (leadBytes > 0) {
-    const std::size_t dictionary = std::min(leadBytes, kWindow);
-    if (deflateSetDictionary(stream, data - dictionary, static_cast<uInt>(dictionary)) != Z_OK) {
-      return false;
+  if (!scratch.compressor) scratch.compressor.reset(libdeflate_alloc_compressor(kDeflateLevel));
+  if (!scratch.compressor) return false;
+  const std::uint8_t* data = scratch.filtered.data();
+  piece.inputSize = scratch.filtered.size();
+  piece.adler = libdeflate_adler32(1, data, piece.inputSize);
+
+  const std::size_t header = index == 0 ? sizeof kZlibHeader : 0;
+  const std::size_t bound =
+      libdeflate_deflate_compress_bound(scratch.compressor.get(), piece.inputSize);
+  std::vector<std::uint8_t>& compressed = scratch.compressed;
+  if (compressed.size() < header + bound + kUnfinishGrowth) {
+    compressed.resize(header + bound + kUnfinishGrowth);
+  }
+  std::copy_n(kZlibHeader, header, compressed.begin());
+  std::size_t size = libdeflate_deflate_compress(scratch.compressor.get(), data, piece.inputSize,
+                                                 compressed.data() + header, bound);
+  if (size == 0) return false;
+  const bool last = index == plan.pieceCount - 1;
+  if (!last) {
+    const std::size_t joined = UnfinishDeflate(compressed.data() + header, size, piece.inputSize);
+    // Data the walk does not take whole are stored instead: a larger file, never a
+    // failed one.
+    if (joined == 0) {
+      compressed.resize(std::max(compressed.size(), header + StoredSize(piece.inputSize)));
+      size = StoreDeflate(data, piece.inputSize, compressed.data() + header);
+    } else {
+      size = joined;
     }
   }
-  piece.inputSize = static_cast<std::size_t>(end - first) * fb;
-  piece.adler = adler32_z(adler32_z(0, nullptr, 0), data, piece.inputSize);
-
-  const bool last = index == plan.pieceCount - 1;
-  std::size_t used = 0;
-  std::vector<std::uint8_t>& compressed = scratch.compressed;
-  compressed.resize(std::max<std::size_t>(
-      compressed.capacity(), deflateBound(stream, static_cast<uLong>(piece.inputSize)) + 16));
-  if (index == 0) {
-    std::copy(std::begin(kZlibHeader), std::end(kZlibHeader), compressed.begin());
-    used = sizeof kZlibHeader;
-  }
-  if (!Deflate(stream, data, piece.inputSize, last, compressed, used)) return false;
-  piece.bytes.reserve(compressed.size() + (last ? kZlibTrailer : 0));
-  piece.bytes.assign(compressed.begin(), compressed.end());
-  if (last) piece.bytes.resize(piece.bytes.size() + kZlibTrailer);  // filled once known
+  size += header;
+  piece.bytes.reserve(size + (last ? kZlibTrailer : 0));
+  piece.bytes.assign(compressed.begin(), compressed.begin() + static_cast<std::ptrdiff_t>(size));
+  if (last) piece.bytes.resize(size + kZlibTrailer);  // filled once known
   return true;
 }
 
@@ -226,16 +187,14 @@ class Job {
 
  private:
   void Work() {
-    // A worker keeps its buffers from picture to picture: a save of a skybox is seven
-    // pictures, and fresh memory for each would be faulted in again each time.
-    thread_local Scratch scratch;
     while (!cancelled_) {
       const int index = next_++;
       if (index >= plan_.pieceCount) break;
       Piece& piece = pieces_[static_cast<std::size_t>(index)];
       bool ok = false;
       try {
-        ok = CompressPiece(image_, plan_, index, scratch, piece);
+        if (!workerScratch) workerScratch = std::make_unique<Scratch>();
+        ok = CompressPiece(image_, plan_, index, *workerScratch, piece);
       } catch (const std::exception&) {
         ok = false;  // out of memory: this file fails, the program goes on
       }
@@ -265,6 +224,8 @@ void PutTrailer(Piece& piece, uLong adler) {
 }
 
 }  // namespace
+
+void ReleaseWorkerScratch() { workerScratch.reset(); }
 
 bool DeflateImage(const QImage& image, int channels, const std::function<bool(Bytes)>& writePiece,
                   WorkerPool& pool) {

@@ -89,10 +89,14 @@ std::uint64_t ApplyFilter(Filter filter, const std::uint8_t* row, const std::uin
 }  // namespace
 
 bool HasTransparency(const QImage& image) {
-  for (int y = 0; y < image.height(); ++y) {
+  // The sizes are read once: QImage's getters are calls, which keep the loop from
+  // being vectorized.
+  const int width = image.width();
+  const int height = image.height();
+  for (int y = 0; y < height; ++y) {
     const QRgb* pixels = Pixels(image, y);
     QRgb all = 0xffffffffu;
-    for (int x = 0; x < image.width(); ++x) all &= pixels[x];
+    for (int x = 0; x < width; ++x) all &= pixels[x];
     if (qAlpha(all) != 255) return true;
   }
   return false;

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -69,8 +70,11 @@ int FilterRowAvx2(const std::uint8_t* row, const std::uint8_t* above, std::size_
 class WorkerPool {
  public:
   // Starts up to `threadCount` threads; when the system refuses one, the pool keeps
-  // those it has. A pool without threads runs each task in Submit.
-  explicit WorkerPool(unsigned threadCount);
+  // those it has. A pool without threads runs each task in Submit. A thread that has run
+  // a task and then waits `idle` for the next runs `release` (which must not throw)
+  // once, to give back what its tasks kept for the next ones.
+  explicit WorkerPool(unsigned threadCount, std::function<void()> release = {},
+                      std::chrono::milliseconds idle = std::chrono::seconds(1));
   // Lets the queued tasks finish, then joins the threads.
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
@@ -84,6 +88,8 @@ class WorkerPool {
   bool StartThread();
   void Work();
 
+  const std::function<void()> release_;
+  const std::chrono::milliseconds idle_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> queue_;
@@ -91,13 +97,40 @@ class WorkerPool {
   std::vector<std::thread> threads_;
 };
 
-// The process's pool: one thread per core, started on first use.
+// The process's pool: one thread per core, started on first use. Its threads give back
+// their compression buffers (ReleaseWorkerScratch) a second after their last piece: a
+// save of several pictures keeps them from picture to picture, and they go between
+// saves.
 WorkerPool& SharedWorkerPool();
+
+// ---- Joining deflate data (deflate_join.cpp) ------------------------------------
+
+// Bytes UnfinishDeflate may add at the end.
+constexpr std::size_t kUnfinishGrowth = 5;
+
+// Makes raw deflate data compressed on their own into data that more deflate data may
+// follow in one stream. `data` holds `size` bytes, exactly one raw deflate stream that
+// decodes to `decodedSize` bytes, and room for kUnfinishGrowth more. Clears the final
+// mark of its last block and appends an empty stored block, so that the data end on a
+// byte boundary with the stream still open. Returns the new size; 0, with `data`
+// unchanged, when the data are not such a stream.
+std::size_t UnfinishDeflate(std::uint8_t* data, std::size_t size, std::size_t decodedSize);
+
+// Room StoreDeflate needs for `size` bytes.
+std::size_t StoredSize(std::size_t size);
+// Writes `size` bytes at `input` to `out` as stored (uncompressed) deflate blocks, none
+// final, so more deflate data may follow; returns the bytes written.
+std::size_t StoreDeflate(const std::uint8_t* input, std::size_t size, std::uint8_t* out);
 
 // ---- Parallel compression (parallel_deflate.cpp) --------------------------------
 
+// libdeflate's level for the rows: on skyboxes, smooth or detailed, the least whose
+// files are smaller than other programs' PNG files of the same pictures (6 gives 7 %
+// more bytes on smooth faces than zlib's default level).
+constexpr int kDeflateLevel = 7;
+
 // Filters the rows of `image` (Format_ARGB32_Premultiplied) as 8-bit RGB (`channels` 3)
-// or RGBA (4) and compresses them as one zlib stream at zlib's default level. The
+// or RGBA (4) and compresses them as one zlib stream at kDeflateLevel. The
 // stream is handed to `writePiece` in order, in pieces of a few hundred KiB, each fit to be
 // one IDAT chunk. Pieces are filtered and compressed in parallel on `pool`, or one after
 // another on the calling thread when the pool has no threads; the stream is the same.
@@ -105,6 +138,9 @@ WorkerPool& SharedWorkerPool();
 // the call runs any more.
 bool DeflateImage(const QImage& image, int channels, const std::function<bool(Bytes)>& writePiece,
                   WorkerPool& pool = SharedWorkerPool());
+// Frees the buffers DeflateImage keeps on the calling thread (a pool's thread) for the
+// next pieces it compresses.
+void ReleaseWorkerScratch();
 
 // ---- The file (replacement_file.cpp) --------------------------------------------
 

@@ -27,7 +27,9 @@ void seams::FailThreadStartsAfter(int count) { threadStartsLeft.store(count < 0 
 
 namespace detail {
 
-WorkerPool::WorkerPool(unsigned threadCount) {
+WorkerPool::WorkerPool(unsigned threadCount, std::function<void()> release,
+                       std::chrono::milliseconds idle)
+    : release_(std::move(release)), idle_(idle) {
   threads_.reserve(threadCount);
   for (unsigned i = 0; i < threadCount && StartThread(); ++i) {
   }
@@ -65,22 +67,31 @@ void WorkerPool::Submit(std::function<void()> task) {
 }
 
 void WorkerPool::Work() {
+  bool keeps = false;  // a task ran since the last release
+  const auto ready = [this] { return stopping_ || !queue_.empty(); };
   for (;;) {
     std::function<void()> task;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (keeps && release_ && !wake_.wait_for(lock, idle_, ready)) {
+        lock.unlock();
+        release_();
+        keeps = false;
+        continue;
+      }
+      wake_.wait(lock, ready);
       if (queue_.empty()) return;  // stopping, and nothing left to do
       task = std::move(queue_.front());
       queue_.pop_front();
     }
     task();
+    keeps = true;
   }
 }
 
 WorkerPool& SharedWorkerPool() {
   // hardware_concurrency may answer 0 when it cannot tell.
-  static WorkerPool pool(std::max(1u, std::thread::hardware_concurrency()));
+  static WorkerPool pool(std::max(1u, std::thread::hardware_concurrency()), ReleaseWorkerScratch);
   return pool;
 }
 

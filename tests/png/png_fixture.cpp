@@ -187,6 +187,35 @@ gui::PictureRef MakePicture(int width, int height, Alpha alpha, std::uint32_t se
   return picture;
 }
 
+gui::PictureRef MakeFilledPicture(int width, int height, Fill fill, Alpha alpha) {
+  if (fill == Fill::kPattern) return MakePicture(width, height, alpha);
+  auto picture = gui::NewPicture(width, height);
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> byte(0, 255);
+  const auto noise = [&] {
+    const int a = alpha == Alpha::kOpaque ? 255 : byte(random);
+    return qPremultiply(qRgba(byte(random), byte(random), byte(random), a));
+  };
+  const QRgb flat = qPremultiply(qRgba(200, 120, 40, alpha == Alpha::kOpaque ? 255 : 90));
+  QImage& image = picture->Image();
+  int band = 0;
+  int bandEnd = 0;
+  for (int y = 0; y < height; ++y) {
+    if (y == bandEnd) {
+      ++band;
+      bandEnd = y + 1 + band * 37 % 29;
+    }
+    const bool noisy = fill == Fill::kNoise || (fill == Fill::kBands && band % 2 == 1);
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x) row[x] = noisy ? noise() : flat;
+  }
+  if (alpha == Alpha::kOneAtEnd) {
+    auto* last = reinterpret_cast<QRgb*>(image.scanLine(height - 1));
+    last[width - 1] = qPremultiply(qRgba(10, 20, 30, 254));
+  }
+  return picture;
+}
+
 std::vector<std::uint8_t> ExpectedPixels(const gui::Picture& picture, int channels) {
   std::vector<std::uint8_t> out;
   const QImage& image = picture.Image();

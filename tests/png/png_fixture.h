@@ -40,6 +40,16 @@ enum class Alpha {
 // chosen somewhere), from a fixed seed: the same arguments give the same pixels.
 gui::PictureRef MakePicture(int width, int height, Alpha alpha, std::uint32_t seed = 1);
 
+enum class Fill {
+  kPattern,  // MakePicture's
+  kNoise,    // every colour (and, but for Alpha::kOpaque, every alpha) random
+  kFlat,     // one colour everywhere
+  kBands,    // bands of noise and of one colour, of rows of unequal counts
+};
+
+// A picture filled as `fill` says, from a fixed seed.
+gui::PictureRef MakeFilledPicture(int width, int height, Fill fill, Alpha alpha);
+
 // The bytes a PNG file should hold for `picture`: straight RGB (`channels` 3) or RGBA
 // (4), colours un-premultiplied as round(c * 255 / a), 0 where a is 0.
 std::vector<std::uint8_t> ExpectedPixels(const gui::Picture& picture, int channels);

@@ -41,6 +41,7 @@ struct SizeCase {
   int width;
   int height;
   Alpha alpha;
+  pngtest::Fill fill = pngtest::Fill::kPattern;
 };
 
 void PrintTo(const SizeCase& size, std::ostream* out) { *out << size.name; }
@@ -51,7 +52,7 @@ TEST_P(RoundTrip, ReadsBackPixelExactAsRgbOrRgba) {
   const SizeCase& size = GetParam();
   pngtest::ScratchFolder folder;
   const auto path = folder.Path() / "face.png";
-  const auto picture = pngtest::MakePicture(size.width, size.height, size.alpha);
+  const auto picture = pngtest::MakeFilledPicture(size.width, size.height, size.fill, size.alpha);
 
   ASSERT_TRUE(PNGu::SavePicture(FileAt(path), picture, 0.0f));
 
@@ -59,9 +60,11 @@ TEST_P(RoundTrip, ReadsBackPixelExactAsRgbOrRgba) {
   ExpectFileHolds(path, *picture, size.alpha == Alpha::kOpaque ? 3 : 4);
 }
 
-// Pieces are about 256 KiB of filtered rows, compressed in parallel; the sizes cover one
-// piece, many, rows longer than a piece and than deflate's window, and rows so short
-// that a piece's dictionary spans thousands of them.
+// Pictures of more than 512 KiB of rows are cut into pieces compressed on their own
+// and joined into one stream; the sizes cover one piece, many, rows longer than a
+// piece, and single rows. Noise compresses to nothing (stored blocks), one colour to
+// almost nothing, and bands of both make pieces end at every bit of a byte.
+using pngtest::Fill;
 INSTANTIATE_TEST_SUITE_P(
     Sizes, RoundTrip,
     testing::Values(SizeCase{"OnePixel", 1, 1, Alpha::kOpaque},
@@ -72,7 +75,16 @@ INSTANTIATE_TEST_SUITE_P(
                     SizeCase{"FaceSizedOddOpaque", 1921, 1081, Alpha::kOpaque},
                     SizeCase{"ManyPiecesMixedAlpha", 1001, 777, Alpha::kMixed},
                     SizeCase{"WideRowsLongerThanAPiece", 70001, 3, Alpha::kMixed},
-                    SizeCase{"TallOnePixelWide", 1, 100003, Alpha::kMixed}),
+                    SizeCase{"TallOnePixelWide", 1, 100003, Alpha::kMixed},
+                    SizeCase{"OneRowOfNoise", 300007, 1, Alpha::kMixed, Fill::kNoise},
+                    SizeCase{"OneFlatRow", 300007, 1, Alpha::kOpaque, Fill::kFlat},
+                    SizeCase{"ManyPiecesOfNoise", 1003, 1001, Alpha::kOpaque, Fill::kNoise},
+                    SizeCase{"ManyPiecesOfNoiseAndAlpha", 701, 999, Alpha::kMixed, Fill::kNoise},
+                    SizeCase{"ManyFlatPieces", 2049, 1501, Alpha::kOpaque, Fill::kFlat},
+                    SizeCase{"ManyFlatTranslucentPieces", 1025, 1501, Alpha::kMixed, Fill::kFlat},
+                    SizeCase{"ManyPiecesOfBands", 997, 1409, Alpha::kOpaque, Fill::kBands},
+                    SizeCase{"ManyPiecesOfBandsTwoRowsEach", 99999, 41, Alpha::kOneAtEnd,
+                             Fill::kBands}),
     [](const testing::TestParamInfo<SizeCase>& info) { return info.param.name; });
 
 struct GammaCase {
