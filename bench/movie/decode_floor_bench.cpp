@@ -23,21 +23,29 @@ constexpr int kHeight = 1080;
 constexpr int kFps = 30;
 constexpr int kSeconds = 60;
 
-const std::filesystem::path& MoviePath() {
-  static const std::filesystem::path path = [] {
-    const auto p = std::filesystem::temp_directory_path() / "zenithor-bench-1080p30-gop250.mp4";
-    testenc::VideoSettings video;
-    video.codec = testenc::VideoCodec::H264;
-    video.width = kWidth;
-    video.height = kHeight;
-    video.fpsNum = kFps;
-    video.frames = kFps * kSeconds;
-    video.keyframeInterval = 250;
-    video.bFrames = 3;
-    benchsupport::WriteMovieOnce(p, video, benchsupport::LandscapePainter(kWidth, kHeight));
-    return p;
-  }();
-  return path;
+// The movie in an MP4 file (its index in the header), or with `matroska` in a Matroska
+// file (its index at the end, read when the file is first sought in).
+std::filesystem::path WriteMovie(bool matroska) {
+  const auto p =
+      std::filesystem::temp_directory_path() /
+      (matroska ? "zenithor-bench-1080p30-gop250.mkv" : "zenithor-bench-1080p30-gop250.mp4");
+  testenc::VideoSettings video;
+  video.codec = testenc::VideoCodec::H264;
+  video.width = kWidth;
+  video.height = kHeight;
+  video.fpsNum = kFps;
+  video.frames = kFps * kSeconds;
+  video.keyframeInterval = 250;
+  video.bFrames = 3;
+  benchsupport::WriteMovieOnce(p, video, benchsupport::LandscapePainter(kWidth, kHeight));
+  return p;
+}
+
+const std::filesystem::path& MoviePath(bool matroska = false) {
+  static const std::filesystem::path mp4 = WriteMovie(false);
+  if (!matroska) return mp4;
+  static const std::filesystem::path mkv = WriteMovie(true);
+  return mkv;
 }
 
 // A six-frame 1024 x 1024 lossless movie, as a user's rendered frames.
@@ -91,7 +99,7 @@ BENCHMARK(BM_OpenEditableMovie)
 // (decoded ahead, side by side) unless `planned` is 0, take the picture at its start,
 // then the picture at each of the six sample times.
 void BM_OpenAndSixExactFrames(benchmark::State& state) {
-  const gui::FolderItem file(MoviePath());
+  const gui::FolderItem file(MoviePath(state.range(1) != 0));
   for (auto _ : state) {
     movie::EditableMovieRef movie = movie::OpenEditableMovie(file);
     if (!movie) throw std::runtime_error("the benchmark movie does not open");
@@ -109,9 +117,10 @@ void BM_OpenAndSixExactFrames(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenAndSixExactFrames)
-    ->ArgName("planned")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"planned", "matroska"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);

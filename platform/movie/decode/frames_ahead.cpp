@@ -53,8 +53,10 @@ FramesAhead::FramesAhead(const VideoStream& stills, const PictureShape& shape,
   if (targets_.empty() || source_.file.empty()) return;
 
   // Targets that follow one keyframe are found by one decoder going forward.
-  AVStream* stream = const_cast<AVStream*>(&stills.Stream());
   const StreamDecoder& decoder = stills.Decoder();
+  Input indexed = IndexedCopy(decoder.Start());
+  AVStream* stream = indexed.format ? indexed.format->streams[stream_index_]
+                                    : const_cast<AVStream*>(&stills.Stream());
   const int64_t frame = decoder.FrameTicks();
   std::vector<int64_t> keyframes;  // one per group
   std::vector<int64_t> lengths;    // frames from each group's keyframe to its last target
@@ -193,6 +195,25 @@ void FramesAhead::Decode(const Group& group) {
   // The decoder's frames were freed into this thread's own allocator arena, where they
   // would stay for the rest of the run; the run's other work cannot use them.
   malloc_trim(0);
+}
+
+// The file opened again by its header, with the keyframe index its demuxer keeps: a
+// Matroska file reads its index only when it is first sought in, so the copy is sought
+// to `start` first. Empty where that cannot be had, and for MPEG program and transport
+// streams, whose index holds only the places a search happened to visit.
+Input FramesAhead::IndexedCopy(int64_t start) const {
+  try {
+    Input input = OpenInput(path_, StreamProbe::HeaderOnly);
+    if ((input.format->iformat->flags & AVFMT_TS_DISCONT) != 0 ||
+        stream_index_ >= static_cast<int>(input.format->nb_streams) ||
+        !facts_->Match(*input.format->streams[stream_index_]) ||
+        av_seek_frame(input.format.get(), stream_index_, start, AVSEEK_FLAG_BACKWARD) < 0) {
+      return Input{};
+    }
+    return input;
+  } catch (const MovieError&) {
+    return Input{};
+  }
 }
 
 // The file opened again for one group. Probing the streams costs about as much as

@@ -71,6 +71,7 @@ class FramesAhead {
   size_t Waiting() const;
   void Work();
   void Decode(const Group& group);
+  Input IndexedCopy(int64_t start) const;
   Input OpenStream() const;
   // Offers the group's targets in turn; returns how many it offered before one failed.
   size_t DecodeFrom(Input input, const Group& group);
