@@ -54,9 +54,19 @@ FramesAhead::FramesAhead(const VideoStream& stills, const PictureShape& shape,
 
   // Targets that follow one keyframe are found by one decoder going forward.
   const StreamDecoder& decoder = stills.Decoder();
-  Input indexed = IndexedCopy(decoder.Start());
-  AVStream* stream = indexed.format ? indexed.format->streams[stream_index_]
-                                    : const_cast<AVStream*>(&stills.Stream());
+  AVStream* stream = const_cast<AVStream*>(&stills.Stream());
+  // The still decoder's index, where it reaches the last target (an MP4 file's index
+  // comes whole with its header); otherwise the index of a copy.
+  Input indexed;
+  const int entries = avformat_index_get_entries_count(stream);
+  const int64_t last =
+      std::max_element(targets_.begin(), targets_.end(), [](const Target& a, const Target& b) {
+        return a.pts < b.pts;
+      })->pts;
+  if (entries == 0 || avformat_index_get_entry(stream, entries - 1)->timestamp < last) {
+    indexed = IndexedCopy(decoder.Start());
+    if (indexed.format) stream = indexed.format->streams[stream_index_];
+  }
   const int64_t frame = decoder.FrameTicks();
   std::vector<int64_t> keyframes;  // one per group
   std::vector<int64_t> lengths;    // frames from each group's keyframe to its last target
