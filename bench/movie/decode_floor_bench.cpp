@@ -52,13 +52,7 @@ const std::filesystem::path& MoviePath(bool matroska = false) {
 const std::filesystem::path& LosslessPath() {
   static const std::filesystem::path path = [] {
     const auto p = std::filesystem::temp_directory_path() / "zenithor-bench-1024-ffv1.mkv";
-    testenc::VideoSettings video;
-    video.codec = testenc::VideoCodec::FFV1;
-    video.width = 1024;
-    video.height = 1024;
-    video.fpsNum = 6;
-    video.frames = 6;
-    benchsupport::WriteMovieOnce(p, video, benchsupport::LandscapePainter(1024, 1024));
+    benchsupport::WriteLosslessSixFramesOnce(p);
     return p;
   }();
   return path;

@@ -59,14 +59,7 @@ void WriteMovies(const fs::path& folder) {
   h264.bFrames = 2;
   benchsupport::WriteMovieOnce(folder / "h264-1080p30-60s.mp4", h264,
                                benchsupport::LandscapePainter(h264.width, h264.height));
-  testenc::VideoSettings lossless;
-  lossless.codec = testenc::VideoCodec::FFV1;
-  lossless.width = 1024;
-  lossless.height = 1024;
-  lossless.fpsNum = 6;
-  lossless.frames = 6;
-  benchsupport::WriteMovieOnce(folder / "lossless-1024.mkv", lossless,
-                               benchsupport::LandscapePainter(lossless.width, lossless.height));
+  benchsupport::WriteLosslessSixFramesOnce(folder / "lossless-1024.mkv");
 }
 
 class wndSkybox* ShownWindow(bool maximum) {

@@ -74,6 +74,16 @@ void WriteMovieOnce(const std::filesystem::path& path, const testenc::VideoSetti
   std::filesystem::rename(partial, path);
 }
 
+void WriteLosslessSixFramesOnce(const std::filesystem::path& path) {
+  testenc::VideoSettings lossless;
+  lossless.codec = testenc::VideoCodec::FFV1;
+  lossless.width = 1024;
+  lossless.height = 1024;
+  lossless.fpsNum = 6;
+  lossless.frames = 6;
+  WriteMovieOnce(path, lossless, LandscapePainter(lossless.width, lossless.height));
+}
+
 double PeakMiB() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

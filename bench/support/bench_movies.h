@@ -21,6 +21,10 @@ void WriteMovieOnce(const std::filesystem::path& path, const testenc::VideoSetti
                     const testenc::FramePainter& painter,
                     const std::optional<testenc::AudioSettings>& audio = std::nullopt);
 
+// Six frames of 1024 x 1024 at 6 fps, lossless (FFV1), one per sample slot, as a user's
+// rendered frames: written at `path` as WriteMovieOnce does.
+void WriteLosslessSixFramesOnce(const std::filesystem::path& path);
+
 // The process's peak resident memory so far, in MiB (ru_maxrss).
 double PeakMiB();
 
