@@ -214,9 +214,7 @@ void FramesAhead::Decode(const Group& group) {
 Input FramesAhead::IndexedCopy(int64_t start) const {
   try {
     Input input = OpenInput(path_, StreamProbe::HeaderOnly);
-    if ((input.format->iformat->flags & AVFMT_TS_DISCONT) != 0 ||
-        stream_index_ >= static_cast<int>(input.format->nb_streams) ||
-        !facts_->Match(*input.format->streams[stream_index_]) ||
+    if ((input.format->iformat->flags & AVFMT_TS_DISCONT) != 0 || !SameStream(input) ||
         av_seek_frame(input.format.get(), stream_index_, start, AVSEEK_FLAG_BACKWARD) < 0) {
       return Input{};
     }
@@ -231,18 +229,19 @@ Input FramesAhead::IndexedCopy(int64_t start) const {
 // decoder's probe found is taken instead. Empty when the file no longer holds the stream
 // (it changed since).
 Input FramesAhead::OpenStream() const {
-  const auto stream = [&](const Input& input) -> AVStream* {
-    if (stream_index_ >= static_cast<int>(input.format->nb_streams)) return nullptr;
-    AVStream* found = input.format->streams[stream_index_];
-    return facts_->Match(*found) ? found : nullptr;
-  };
   {
     Input input = OpenInput(path_, StreamProbe::HeaderOnly);
-    if (AVStream* found = stream(input); found && facts_->Teach(*found)) return input;
+    if (AVStream* found = SameStream(input); found && facts_->Teach(*found)) return input;
   }
   Input probed = OpenInput(path_, StreamProbe::Full);
-  if (stream(probed)) return probed;
+  if (SameStream(probed)) return probed;
   return Input{};
+}
+
+AVStream* FramesAhead::SameStream(const Input& input) const {
+  if (stream_index_ >= static_cast<int>(input.format->nb_streams)) return nullptr;
+  AVStream* found = input.format->streams[stream_index_];
+  return facts_->Match(*found) ? found : nullptr;
 }
 
 size_t FramesAhead::DecodeFrom(Input input, const Group& group) {

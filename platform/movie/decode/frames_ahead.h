@@ -73,6 +73,9 @@ class FramesAhead {
   void Decode(const Group& group);
   Input IndexedCopy(int64_t start) const;
   Input OpenStream() const;
+  // The still decoder's stream in `input`, as its header describes it; nullptr when the
+  // file no longer holds it.
+  AVStream* SameStream(const Input& input) const;
   // Offers the group's targets in turn; returns how many it offered before one failed.
   size_t DecodeFrom(Input input, const Group& group);
   void Settle(int index, State state);
