@@ -40,8 +40,15 @@ testenc::VideoSettings Video(testenc::VideoCodec codec, int width, int height, i
   return video;
 }
 
+// Times that start 1.2 s after 0.
+testenc::VideoSettings LateStart(testenc::VideoSettings video) {
+  video.startFrames = 30;
+  return video;
+}
+
 const Kind kKinds[] = {
     {"h264.mp4", Video(testenc::VideoCodec::H264, 96, 64, 40), false},
+    {"h264_late_start.mkv", LateStart(Video(testenc::VideoCodec::H264, 96, 64, 40)), false},
     {"h264_sound_turned.mov", Video(testenc::VideoCodec::H264, 96, 64, 40, 90), true},
     {"ffv1.mkv", Video(testenc::VideoCodec::FFV1, 80, 48, 30), false},
     {"ffv1_sound.mkv", Video(testenc::VideoCodec::FFV1, 80, 48, 30), true},

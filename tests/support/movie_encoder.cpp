@@ -122,6 +122,7 @@ class Writer {
     c->framerate = AVRational{v.fpsNum, v.fpsDen};
     c->pix_fmt = PickPixelFormat(codec);
     c->sample_aspect_ratio = AVRational{v.sarNum, v.sarDen};
+    video_.next_pts = v.startFrames;
     if (v.codec == VideoCodec::H264) {
       c->gop_size = v.keyframeInterval;
       c->keyint_min = v.keyframeInterval;

@@ -50,6 +50,9 @@ struct VideoSettings {
   // MPEG-2 only: the colour matrix code written into the stream as it is, also one that
   // names no matrix; -1 writes none.
   int matrixCode = -1;
+  // The first frame's time, in frame lengths after 0, as in a clip cut from a longer
+  // recording. Without sound only.
+  int startFrames = 0;
   // .mp4 and .mov: the index at the front of the file, so a file cut short keeps it.
   bool indexFirst = false;
 };
